@@ -1,0 +1,38 @@
+# Shared settings for every target of ours.
+
+function(kyr_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# kyr_library(name [STATIC|SHARED] SOURCES ... LIBS ...)
+function(kyr_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    kyr_warnings(${name})
+endfunction()
+
+# kyr_program(name SOURCES ... LIBS ...): a program in the program folder.
+function(kyr_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    kyr_warnings(${name})
+    add_dependencies(${name} kyr_data)
+endfunction()
+
+# kyr_test(name SOURCES ... LIBS ... [LABELS ...]): a QtTest executable run by CTest with the fakes,
+# offscreen, and its program folder pointing at the build's program folder.
+function(kyr_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+    target_link_libraries(${name} PRIVATE kyr_testsupport Qt6::Test ${ARG_LIBS})
+    kyr_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "KYR_DEVICE=fake;KYR_PROGRAM_DIR=${KYR_PROGRAM_DIR}/;KYR_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0"
+        TIMEOUT 300
+        LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/TextReader.h"
+
+#include <QtGlobal>
+
+namespace kyr {
+
+// Red, green and blue, each 0 to 255, stored in that order; a red of -1 means "the default colour".
+struct ColorTriple
+{
+    int red = -1;
+    int green = 0;
+    int blue = 0;
+
+    bool isDefault() const { return red == -1; }
+    // The platform colour value red + green * 256 + blue * 65536, each part taken to its low eight bits.
+    quint32 colorRef() const;
+    static ColorTriple fromColorRef(quint32 value);
+
+    // Reads three numbers; a short file leaves the remaining parts as they were.
+    void read(TextReader &reader);
+
+    friend bool operator==(const ColorTriple &, const ColorTriple &) = default;
+};
+
+// Height and width in pixels and weight (0, 400, 700 or 900); 0 means the default of the defaults file.
+struct FontTriple
+{
+    int height = 0;
+    int width = 0;
+    int weight = 0;
+
+    static constexpr int WeightNormal = 400;
+    static constexpr int WeightBold = 700;
+    static constexpr int WeightHeavy = 900;
+
+    // Fills the parts that are 0 from the given defaults.
+    FontTriple withDefaults(const FontTriple &defaults) const;
+    void read(TextReader &reader);
+
+    friend bool operator==(const FontTriple &, const FontTriple &) = default;
+};
+
+} // namespace kyr

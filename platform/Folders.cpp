@@ -1,0 +1,111 @@
+#include "platform/Folders.h"
+
+#include "common/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kyr {
+
+namespace {
+
+bool makePrivateFolder(const QString &path)
+{
+    QDir dir;
+    if (!QFileInfo(path).isDir() && !dir.mkpath(path))
+        return false;
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString environmentFolder(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString() : withTrailingSlash(QDir::cleanPath(value));
+}
+
+} // namespace
+
+QString programFolder()
+{
+    const QString overridden = environmentFolder("KYR_PROGRAM_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    return withTrailingSlash(QCoreApplication::applicationDirPath());
+}
+
+QString dataRoot()
+{
+    QString root = environmentFolder("KYR_HOME");
+    if (root.isEmpty()) {
+        QString base = environmentFolder("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = withTrailingSlash(QDir::homePath()) + QStringLiteral(".local/share/");
+        root = base + QStringLiteral("kyr/");
+    }
+    if (!QFileInfo(root).isDir() && !makePrivateFolder(root))
+        return {};
+    return root;
+}
+
+QString tempFolder()
+{
+    const QString runtime = environmentFolder("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString folder = runtime + QStringLiteral("kyr/");
+        if (makePrivateFolder(folder))
+            return folder;
+    }
+    const QString root = dataRoot();
+    if (root.isEmpty())
+        return {};
+    const QString folder = root + QStringLiteral("Temp/");
+    return makePrivateFolder(folder) ? folder : QString();
+}
+
+bool seedDataRoot(const QString &root, const QString &shippedData)
+{
+    const QDir source(shippedData);
+    if (root.isEmpty() || !source.exists())
+        return false;
+    bool ok = true;
+    QDirIterator it(shippedData, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.isSymLink())
+            continue;
+        const QString target = withTrailingSlash(root) + source.relativeFilePath(entry.filePath());
+        if (entry.isDir()) {
+            ok = (QFileInfo(target).isDir() || QDir().mkpath(target)) && ok;
+            continue;
+        }
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            continue;
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(entry.filePath(), target)) {
+            ok = false;
+            continue;
+        }
+        // Shipped files are read-only in the program folder; the user's copies are theirs to change.
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    return ok;
+}
+
+bool seedDataRoot()
+{
+    return seedDataRoot(dataRoot(), programFolder() + QStringLiteral("data"));
+}
+
+bool usingFakeDevice()
+{
+    return qEnvironmentVariable("KYR_DEVICE") == QLatin1String("fake");
+}
+
+} // namespace kyr

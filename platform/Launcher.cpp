@@ -1,0 +1,104 @@
+#include "platform/Launcher.h"
+
+#include "platform/FakeLog.h"
+#include "platform/Folders.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace kyr {
+
+namespace {
+
+constexpr const char *SystemPrograms[] = {
+    "KYR",    "taskbar",  "KYRLauncher", "Settings", "Package",  "Unpackage", "beacon",    "EventEditor",
+    "Volume", "Tweakbox", "Run",         "KYRHelp",  "blackout", "reset",     "lightsout",
+};
+
+class ProcessLauncher : public Launcher
+{
+public:
+    bool start(const QString &program, const QStringList &arguments) override
+    {
+        const QStringList argv = commandFor(program, arguments);
+        if (argv.isEmpty())
+            return false;
+        return QProcess::startDetached(argv.front(), argv.mid(1));
+    }
+};
+
+class RecordingLauncher : public Launcher
+{
+public:
+    bool start(const QString &program, const QStringList &arguments) override
+    {
+        fakelog::record(QStringLiteral("launch"), QStringList{program} + arguments);
+        return !program.isEmpty();
+    }
+};
+
+Launcher *& override()
+{
+    static Launcher *launcher = nullptr;
+    return launcher;
+}
+
+QString stripExe(QString name)
+{
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+} // namespace
+
+Launcher &launcher()
+{
+    if (override())
+        return *override();
+    static ProcessLauncher real;
+    static RecordingLauncher fake;
+    return usingFakeDevice() ? static_cast<Launcher &>(fake) : real;
+}
+
+void setLauncherForTesting(Launcher *launcher)
+{
+    override() = launcher;
+}
+
+QString systemProgramName(const QString &target)
+{
+    QString path = target.trimmed();
+    path.replace(u'\\', u'/');
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QString() : path.left(slash + 1);
+    const QString name = stripExe(path.mid(slash + 1));
+    // A name with a folder must be one of ours: the data root, the program folder or one of the data
+    // root's own folders that the programs were installed in ("%sExtensions\\Run.exe").
+    if (!folder.isEmpty()) {
+        const bool ours = folder.startsWith(dataRoot()) || folder.startsWith(programFolder()) ||
+                          folder.startsWith(QLatin1String("%s"));
+        if (!ours)
+            return {};
+    }
+    for (const char *program : SystemPrograms) {
+        if (name.compare(QLatin1String(program), Qt::CaseInsensitive) == 0)
+            return QLatin1String(program);
+    }
+    return {};
+}
+
+QStringList commandFor(const QString &program, const QStringList &arguments)
+{
+    const QString system = systemProgramName(program);
+    if (!system.isEmpty())
+        return QStringList{programFolder() + system} + arguments;
+    const QFileInfo info(program);
+    if (!info.exists())
+        return {};
+    if (info.isFile() && info.isExecutable())
+        return QStringList{info.absoluteFilePath()} + arguments;
+    return {QStringLiteral("xdg-open"), info.absoluteFilePath()};
+}
+
+} // namespace kyr

@@ -1,0 +1,201 @@
+#include "platform/MessageBus.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace kyr {
+
+QString busNameForClass(const QString &windowClass)
+{
+    return QLatin1String(BusNamePrefix) + windowClass;
+}
+
+// The exported D-Bus object; it only forwards to its endpoint.
+class WindowAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kyr.Window")
+
+public:
+    WindowAdaptor(QObject *object, WindowEndpoint *endpoint)
+        : QDBusAbstractAdaptor(object), m_endpoint(endpoint)
+    {}
+
+public slots:
+    qlonglong Send(uint msg, qlonglong wParam, qlonglong lParam)
+    {
+        return m_endpoint->handleSend(msg, wParam, lParam);
+    }
+    Q_NOREPLY void Post(uint msg, qlonglong wParam, qlonglong lParam)
+    {
+        m_endpoint->handlePost(msg, wParam, lParam);
+    }
+    QString Text(uint code) { return m_endpoint->handleText(code); }
+
+private:
+    WindowEndpoint *m_endpoint;
+};
+
+namespace {
+
+// Window classes are short names of letters and digits; anything else cannot form a bus name.
+bool isValidClass(const QString &windowClass)
+{
+    if (windowClass.isEmpty() || windowClass.size() > 64 || windowClass.front().isDigit())
+        return false;
+    for (QChar c : windowClass) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return false;
+    }
+    return true;
+}
+
+QDBusConnection sessionBus()
+{
+    return QDBusConnection::sessionBus();
+}
+
+QDBusMessage methodCall(const QString &windowClass, const QString &method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        busNameForClass(windowClass), QLatin1String(BusObjectPath), QLatin1String(BusInterface), method);
+    call.setAutoStartService(false);
+    return call;
+}
+
+} // namespace
+
+WindowEndpoint::WindowEndpoint(QObject *parent) : QObject(parent) {}
+
+WindowEndpoint::~WindowEndpoint()
+{
+    release();
+}
+
+WindowEndpoint::Claim WindowEndpoint::claim(const QString &windowClass, WindowHandlers handlers)
+{
+    if (!isValidClass(windowClass))
+        return Claim::NoBus;
+    // Every class gets a connection of its own so that each can serve "/".
+    const QString connectionName = QStringLiteral("kyr-window-") + windowClass;
+    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    if (!connection.isConnected()) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return Claim::NoBus;
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        connection.interface()->registerService(busNameForClass(windowClass),
+                                                QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return reply.isValid() ? Claim::AlreadyRunning : Claim::NoBus;
+    }
+    new WindowAdaptor(this, this);
+    if (!connection.registerObject(QLatin1String(BusObjectPath), this, QDBusConnection::ExportAdaptors)) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return Claim::NoBus;
+    }
+    m_windowClass = windowClass;
+    m_connectionName = connectionName;
+    m_handlers = std::move(handlers);
+    return Claim::Owned;
+}
+
+void WindowEndpoint::release()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    QDBusConnection connection(m_connectionName);
+    connection.unregisterObject(QLatin1String(BusObjectPath));
+    connection.interface()->unregisterService(busNameForClass(m_windowClass));
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_connectionName.clear();
+}
+
+qint64 WindowEndpoint::handleSend(quint32 msg, qint64 wParam, qint64 lParam)
+{
+    return m_handlers.send ? m_handlers.send(msg, wParam, lParam) : 0;
+}
+
+void WindowEndpoint::handlePost(quint32 msg, qint64 wParam, qint64 lParam)
+{
+    if (m_handlers.post)
+        m_handlers.post(msg, wParam, lParam);
+}
+
+QString WindowEndpoint::handleText(quint32 code)
+{
+    return m_handlers.text ? m_handlers.text(code) : QString();
+}
+
+namespace bus {
+
+bool windowExists(const QString &windowClass)
+{
+    if (!isValidClass(windowClass) || !sessionBus().isConnected())
+        return false;
+    const QDBusReply<bool> reply =
+        sessionBus().interface()->isServiceRegistered(busNameForClass(windowClass));
+    return reply.isValid() && reply.value();
+}
+
+qint64 send(const QString &windowClass, quint32 msg, qint64 wParam, qint64 lParam, int timeoutMs)
+{
+    if (!isValidClass(windowClass) || !sessionBus().isConnected())
+        return 0;
+    QDBusMessage call = methodCall(windowClass, QStringLiteral("Send"));
+    call << msg << qlonglong(wParam) << qlonglong(lParam);
+    const QDBusReply<qlonglong> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    return reply.isValid() ? reply.value() : 0;
+}
+
+bool post(const QString &windowClass, quint32 msg, qint64 wParam, qint64 lParam)
+{
+    if (!windowExists(windowClass))
+        return false;
+    QDBusMessage call = methodCall(windowClass, QStringLiteral("Post"));
+    call << msg << qlonglong(wParam) << qlonglong(lParam);
+    return sessionBus().send(call);
+}
+
+QString text(const QString &windowClass, quint32 code, int timeoutMs)
+{
+    if (!isValidClass(windowClass) || !sessionBus().isConnected())
+        return {};
+    QDBusMessage call = methodCall(windowClass, QStringLiteral("Text"));
+    call << code;
+    const QDBusReply<QString> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    return reply.isValid() ? reply.value() : QString();
+}
+
+bool waitUntilGone(const QString &windowClass, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (windowExists(windowClass)) {
+        if (deadline.hasExpired())
+            return false;
+        if (QCoreApplication::instance()) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QThread::msleep(50);
+        }
+    }
+    return true;
+}
+
+} // namespace bus
+
+} // namespace kyr
+
+#include "MessageBus.moc"

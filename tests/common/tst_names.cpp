@@ -1,0 +1,93 @@
+#include "common/Codepage.h"
+#include "common/NameResolver.h"
+#include "common/OleDate.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+
+using namespace kyr;
+
+class NamesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resolverFallsBackToCase()
+    {
+        test::TempDataRoot root;
+        QVERIFY(root.writeBytes(QStringLiteral("Themes/Blue/Images/Bullet.PNG"), "x"));
+        const QString base = root.path();
+        QCOMPARE(resolveCaseInsensitive(base + "Themes/Blue/Images/Bullet.PNG"),
+                 base + "Themes/Blue/Images/Bullet.PNG");
+        QCOMPARE(resolveCaseInsensitive(base + "themes/BLUE/images/bullet.png"),
+                 base + "Themes/Blue/Images/Bullet.PNG");
+        QCOMPARE(resolveCaseInsensitive(base + "Themes/Blue/Images/missing.png"), QString());
+        QCOMPARE(resolveCaseInsensitive(QString()), QString());
+    }
+
+    void resolverPrefersTheSortedFirstMatch()
+    {
+        test::TempDataRoot root;
+        QVERIFY(root.writeBytes(QStringLiteral("b/Icon.png"), "1"));
+        QVERIFY(root.writeBytes(QStringLiteral("b/ICON.png"), "2"));
+        QCOMPARE(resolveCaseInsensitive(root.path() + "b/icon.png"), root.path() + "b/ICON.png");
+    }
+
+    void packageNames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ascii") << QByteArray("Blue\\Images\\bg.png") << "Blue\\Images\\bg.png";
+        QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9.png") << QString::fromUtf8("Caf\xc3\xa9.png");
+        QTest::newRow("windows-1252")
+            << QByteArray("Caf\xe9 \x80.png") << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac.png");
+        QTest::newRow("undefined byte") << QByteArray("\x81") << QString(QChar(0x81));
+    }
+
+    void packageNames()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QCOMPARE(decodePackageName(bytes), name);
+    }
+
+    void windows1252RoundTrip()
+    {
+        const QString text = QString::fromUtf8("\xe2\x82\xac\xc5\xa0 \xc3\xbf");
+        QCOMPARE(decodeWindows1252(encodeWindows1252(text)), text);
+        QCOMPARE(encodeWindows1252(QString(QChar(0x4e2d))), QByteArray("?"));
+        QCOMPARE(encodePackageName(QString::fromUtf8("\xc3\xa9")), QByteArray("\xc3\xa9"));
+    }
+
+    void oleDates_data()
+    {
+        QTest::addColumn<double>("ole");
+        QTest::addColumn<QDateTime>("dateTime");
+        QTest::newRow("epoch") << 0.0 << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("noon") << 2.5 << QDateTime(QDate(1900, 1, 1), QTime(12, 0));
+        QTest::newRow("before the epoch") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
+        QTest::newRow("modern") << 46372.75 << QDateTime(QDate(2026, 12, 16), QTime(18, 0));
+    }
+
+    void oleDates()
+    {
+        QFETCH(double, ole);
+        QFETCH(QDateTime, dateTime);
+        QCOMPARE(fromOleDate(ole), std::optional<QDateTime>(dateTime));
+        QCOMPARE(toOleDate(dateTime), ole);
+    }
+
+    void oleDateLimits()
+    {
+        QVERIFY(!fromOleDate(std::nan("")));
+        QVERIFY(!fromOleDate(1e12));
+        // A fraction that rounds to a whole day moves to the next day.
+        QCOMPARE(fromOleDate(0.99999999999),
+                 std::optional<QDateTime>(QDateTime(QDate(1899, 12, 31), QTime(0, 0))));
+        QCOMPARE(toOleDate(QDate(2000, 1, 1)), 36526.0);
+    }
+};
+
+KYR_TEST_MAIN_CORE(NamesTest)
+#include "tst_names.moc"
