@@ -1,0 +1,131 @@
+#include "platform/AskService.h"
+#include "platform/Clock.h"
+#include "platform/FakeLog.h"
+#include "platform/Folders.h"
+#include "platform/Launcher.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kyr;
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dataRootFromEnvironment()
+    {
+        test::TempDataRoot root;
+        QCOMPARE(dataRoot(), root.path());
+        QVERIFY(usingFakeDevice());
+    }
+
+    void seedingOnlyAddsWhatIsMissing()
+    {
+        QTemporaryDir shipped;
+        test::TempDataRoot root;
+        const QString data = shipped.path() + u'/';
+        QVERIFY(QDir().mkpath(data + "User/Config"));
+        QVERIFY(QDir().mkpath(data + "Themes/Empty"));
+        QFile a(data + "User/Config/defaults.dat");
+        QVERIFY(a.open(QIODevice::WriteOnly) && a.write("shipped") == 7);
+        a.close();
+        QFile b(data + "Themes/t.png");
+        QVERIFY(b.open(QIODevice::WriteOnly) && b.write("png") == 3);
+        b.close();
+        QVERIFY(QFile::link(data + "Themes/t.png", data + "Themes/link.png"));
+        QVERIFY(root.writeBytes(QStringLiteral("User/Config/defaults.dat"), "mine"));
+
+        QVERIFY(seedDataRoot(root.path(), data));
+        QCOMPARE(root.readBytes(QStringLiteral("User/Config/defaults.dat")), QByteArray("mine"));
+        QCOMPARE(root.readBytes(QStringLiteral("Themes/t.png")), QByteArray("png"));
+        QVERIFY(QFileInfo(root.filePath(QStringLiteral("Themes/Empty"))).isDir());
+        QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Themes/link.png"))).exists());
+        QVERIFY(!seedDataRoot(root.path(), data + "missing"));
+    }
+
+    void systemPrograms_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("program");
+        const QString root = dataRoot();
+        QTest::newRow("in the data root") << root + "Settings.exe" << "Settings";
+        QTest::newRow("any case") << root + "SETTINGS.EXE" << "Settings";
+        QTest::newRow("stored with %s") << "%sExtensions\\Run.exe" << "Run";
+        QTest::newRow("bare name") << "taskbar" << "taskbar";
+        QTest::newRow("program folder") << programFolder() + "KYRLauncher" << "KYRLauncher";
+        QTest::newRow("same name elsewhere") << "/usr/bin/Settings.exe" << "";
+        QTest::newRow("other program") << "notepad.exe" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void systemPrograms()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, program);
+        QCOMPARE(systemProgramName(target), program);
+    }
+
+    void commands()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("tool"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QCOMPARE(commandFor(script, {"-x"}), (QStringList{script, "-x"}));
+        QCOMPARE(commandFor(dir.path(), {}), (QStringList{"xdg-open", dir.path()}));
+        QCOMPARE(commandFor(dir.filePath(QStringLiteral("missing")), {}), QStringList());
+        QCOMPARE(commandFor(QStringLiteral("Volume.exe"), {"a b"}), (QStringList{programFolder() + "Volume", "a b"}));
+    }
+
+    void fakeLauncherRecords()
+    {
+        test::TempDataRoot root;
+        fakelog::clear();
+        QVERIFY(launcher().start(QStringLiteral("KYR.exe"), {QStringLiteral("SWITCH")}));
+        QVERIFY(!launcher().start(QString()));
+        const FakeCall expected{QStringLiteral("launch"), {"KYR.exe", "SWITCH"}};
+        QCOMPARE(fakelog::recorded().value(0), expected);
+        QCOMPARE(fakelog::readLogFile().value(0), expected);
+    }
+
+    void fakeLogLinesSurviveAwkwardText()
+    {
+        const FakeCall call{QStringLiteral("ask"), {"a\tb", "line\nbreak", "back\\slash\\t", ""}};
+        QCOMPARE(fakelog::decodeLine(fakelog::encodeLine(call)), call);
+    }
+
+    void fakeAskAnswersFromTheQueueThenCautiously()
+    {
+        test::TempDataRoot root;
+        fakelog::clear();
+        queueFakeAnswer(Answer::Yes);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question), Answer::Yes);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question), Answer::No);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Go?", AskButtons::OkCancel, AskIcon::Question), Answer::Cancel);
+        askService().tell(nullptr, "KYR", "Done");
+        const QList<FakeCall> calls = fakelog::recorded();
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.at(0), (FakeCall{"ask", {"KYR", "Clone?", "yes"}}));
+        QCOMPARE(calls.at(3), (FakeCall{"ask", {"KYR", "Done", "ok"}}));
+    }
+
+    void clockCanBeSet()
+    {
+        ManualClock manual(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
+        setClockForTesting(&manual);
+        manual.advance(1000);
+        QCOMPARE(kyr::now(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+        setClockForTesting(nullptr);
+        QVERIFY(qAbs(kyr::now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+};
+
+KYR_TEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
