@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     handlers.send = [](quint32 msg, qint64 w, qint64 l) { return qint64(msg) + 2 * w + 3 * l; };
     handlers.text = [](quint32 code) { return QStringLiteral("text:%1").arg(code); };
     handlers.post = [&app](quint32 msg, qint64 w, qint64 l) {
-        kyr::fakelog::record(QStringLiteral("post"), {QString::number(msg), QString::number(w), QString::number(l)});
+        kyr::fakelog::record(QStringLiteral("post"),
+                             {QString::number(msg), QString::number(w), QString::number(l)});
         if (msg == kyr::MessageClose)
             app.quit();
     };

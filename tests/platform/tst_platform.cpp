@@ -53,14 +53,22 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("program");
         const QString root = dataRoot();
-        QTest::newRow("in the data root") << root + "Settings.exe" << "Settings";
-        QTest::newRow("any case") << root + "SETTINGS.EXE" << "Settings";
-        QTest::newRow("stored with %s") << "%sExtensions\\Run.exe" << "Run";
-        QTest::newRow("bare name") << "taskbar" << "taskbar";
-        QTest::newRow("program folder") << programFolder() + "KYRLauncher" << "KYRLauncher";
-        QTest::newRow("same name elsewhere") << "/usr/bin/Settings.exe" << "";
-        QTest::newRow("other program") << "notepad.exe" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("in the data root") << root + "Settings.exe"
+                                          << "Settings";
+        QTest::newRow("any case") << root + "SETTINGS.EXE"
+                                  << "Settings";
+        QTest::newRow("stored with %s") << "%sExtensions\\Run.exe"
+                                        << "Run";
+        QTest::newRow("bare name") << "taskbar"
+                                   << "taskbar";
+        QTest::newRow("program folder") << programFolder() + "KYRLauncher"
+                                        << "KYRLauncher";
+        QTest::newRow("same name elsewhere") << "/usr/bin/Settings.exe"
+                                             << "";
+        QTest::newRow("other program") << "notepad.exe"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void systemPrograms()
@@ -81,7 +89,8 @@ private slots:
         QCOMPARE(commandFor(script, {"-x"}), (QStringList{script, "-x"}));
         QCOMPARE(commandFor(dir.path(), {}), (QStringList{"xdg-open", dir.path()}));
         QCOMPARE(commandFor(dir.filePath(QStringLiteral("missing")), {}), QStringList());
-        QCOMPARE(commandFor(QStringLiteral("Volume.exe"), {"a b"}), (QStringList{programFolder() + "Volume", "a b"}));
+        QCOMPARE(commandFor(QStringLiteral("Volume.exe"), {"a b"}),
+                 (QStringList{programFolder() + "Volume", "a b"}));
     }
 
     void fakeLauncherRecords()
@@ -106,9 +115,12 @@ private slots:
         test::TempDataRoot root;
         fakelog::clear();
         queueFakeAnswer(Answer::Yes);
-        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question), Answer::Yes);
-        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question), Answer::No);
-        QCOMPARE(askService().ask(nullptr, "KYR", "Go?", AskButtons::OkCancel, AskIcon::Question), Answer::Cancel);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question),
+                 Answer::Yes);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Clone?", AskButtons::YesNo, AskIcon::Question),
+                 Answer::No);
+        QCOMPARE(askService().ask(nullptr, "KYR", "Go?", AskButtons::OkCancel, AskIcon::Question),
+                 Answer::Cancel);
         askService().tell(nullptr, "KYR", "Done");
         const QList<FakeCall> calls = fakelog::recorded();
         QCOMPARE(calls.size(), 4);
