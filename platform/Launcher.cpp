@@ -1,5 +1,8 @@
 #include "platform/Launcher.h"
 
+#include "common/DesktopEntry.h"
+#include "common/Format.h"
+#include "common/Shortcut.h"
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
 
@@ -88,7 +91,21 @@ QString systemProgramName(const QString &target)
     return {};
 }
 
-QStringList commandFor(const QString &program, const QStringList &arguments)
+namespace {
+
+QStringList commandForDesktopEntry(const QString &path, const QStringList &arguments)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry || entry->hidden)
+        return {};
+    if (entry->isLink())
+        return {QStringLiteral("xdg-open"), entry->url};
+    if (!entry->isApplication())
+        return {};
+    return execArguments(*entry, arguments).value_or(QStringList());
+}
+
+QStringList commandFor(const QString &program, const QStringList &arguments, int shortcutDepth)
 {
     const QString system = systemProgramName(program);
     if (!system.isEmpty())
@@ -96,9 +113,26 @@ QStringList commandFor(const QString &program, const QStringList &arguments)
     const QFileInfo info(program);
     if (!info.exists())
         return {};
+    if (isShortcutPath(program) && info.isFile()) {
+        // A shortcut names its target and maybe arguments; a shortcut to a shortcut is followed once.
+        const std::optional<Shortcut> shortcut = readShortcutFile(program);
+        if (!shortcut || shortcutDepth >= 1)
+            return {};
+        QStringList all = QProcess::splitCommand(shortcut->arguments) + arguments;
+        return commandFor(substitutePercentS(shortcut->target, dataRoot()), all, shortcutDepth + 1);
+    }
+    if (program.endsWith(QLatin1String(".desktop")) && info.isFile())
+        return commandForDesktopEntry(program, arguments);
     if (info.isFile() && info.isExecutable())
         return QStringList{info.absoluteFilePath()} + arguments;
     return {QStringLiteral("xdg-open"), info.absoluteFilePath()};
+}
+
+} // namespace
+
+QStringList commandFor(const QString &program, const QStringList &arguments)
+{
+    return commandFor(program, arguments, 0);
 }
 
 } // namespace kyr

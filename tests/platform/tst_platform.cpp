@@ -93,6 +93,32 @@ private slots:
                  (QStringList{programFolder() + "Volume", "a b"}));
     }
 
+    void shortcutsAndDesktopFiles()
+    {
+        test::TempDataRoot root;
+        QVERIFY(root.writeUtf16(QStringLiteral("Menu/Run.lnk"),
+                                QStringLiteral("33#\"%sExtensions\\Run.exe\" -q")));
+        QCOMPARE(commandFor(root.filePath(QStringLiteral("Menu/Run.lnk")), {"x"}),
+                 (QStringList{programFolder() + "Run", "-q", "x"}));
+        // A shortcut to a shortcut is followed once, not forever.
+        QVERIFY(root.writeUtf16(QStringLiteral("a.lnk"),
+                                QStringLiteral("33#\"") + root.filePath(QStringLiteral("b.lnk")) + u'"'));
+        QVERIFY(root.writeUtf16(QStringLiteral("b.lnk"),
+                                QStringLiteral("33#\"") + root.filePath(QStringLiteral("a.lnk")) + u'"'));
+        QCOMPARE(commandFor(root.filePath(QStringLiteral("a.lnk")), {}), QStringList());
+        QVERIFY(root.writeBytes(QStringLiteral("ed.desktop"),
+                                "[Desktop Entry]\nType=Application\nExec=ed --new %f\n"));
+        QCOMPARE(commandFor(root.filePath(QStringLiteral("ed.desktop")), {"/tmp/x"}),
+                 (QStringList{"ed", "--new", "/tmp/x"}));
+        QVERIFY(root.writeBytes(QStringLiteral("web.desktop"),
+                                "[Desktop Entry]\nType=Link\nURL=https://example.org/\n"));
+        QCOMPARE(commandFor(root.filePath(QStringLiteral("web.desktop")), {}),
+                 (QStringList{"xdg-open", "https://example.org/"}));
+        QVERIFY(root.writeBytes(QStringLiteral("gone.desktop"),
+                                "[Desktop Entry]\nType=Application\nHidden=true\nExec=x\n"));
+        QCOMPARE(commandFor(root.filePath(QStringLiteral("gone.desktop")), {}), QStringList());
+    }
+
     void fakeLauncherRecords()
     {
         test::TempDataRoot root;
