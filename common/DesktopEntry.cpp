@@ -71,6 +71,8 @@ void assign(DesktopEntry &entry, QStringView key, QStringView rawValue)
         entry.url = value;
     else if (key == u"Categories")
         entry.categories = value.split(u';', Qt::SkipEmptyParts);
+    else if (key == u"Keywords")
+        entry.keywords = value.split(u';', Qt::SkipEmptyParts);
     else if (key == u"NoDisplay")
         entry.noDisplay = toBool(value);
     else if (key == u"Hidden")

@@ -22,6 +22,7 @@ struct DesktopEntry
     QString workingDirectory;
     QString url;
     QStringList categories;
+    QStringList keywords;
     bool noDisplay = false;
     bool hidden = false;
     bool terminal = false;

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace kyr {
 
@@ -93,6 +94,13 @@ QString systemProgramName(const QString &target)
 
 namespace {
 
+// "mailto:", "https://..." and the like: handed to the default handler. A one-letter scheme is a drive.
+bool isUrl(const QString &target)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
 QStringList commandForDesktopEntry(const QString &path, const QStringList &arguments)
 {
     const std::optional<DesktopEntry> entry = readDesktopEntry(path);
@@ -110,6 +118,8 @@ QStringList commandFor(const QString &program, const QStringList &arguments, int
     const QString system = systemProgramName(program);
     if (!system.isEmpty())
         return QStringList{programFolder() + system} + arguments;
+    if (isUrl(program))
+        return {QStringLiteral("xdg-open"), program};
     const QFileInfo info(program);
     if (!info.exists())
         return {};

@@ -29,8 +29,8 @@ QString systemProgramName(const QString &target);
 // The argv that the real launcher runs for a target: a system program from the program folder; a ".lnk"
 // shortcut's target (its "%s" being the data root) with the shortcut's arguments, then these; a
 // ".desktop" file's Exec line with its field codes filled in, or its URL through the default handler; an
-// executable file as it is; anything else that exists (a folder, a document) through the desktop's
-// default handler. Empty when the target names nothing that can be started.
+// executable file as it is; a URL ("mailto:") and anything else that exists (a folder, a document) through
+// the desktop's default handler. Empty when the target names nothing that can be started.
 QStringList commandFor(const QString &program, const QStringList &arguments);
 
 } // namespace kyr
