@@ -1,4 +1,5 @@
 #include "library/icons/BuiltinIcons.h"
+#include "library/icons/TargetIcons.h"
 #include "tests/support/TestMain.h"
 
 using namespace kyr;
@@ -29,6 +30,33 @@ private slots:
             }
         }
         QCOMPARE(count, 35);
+    }
+
+    void targets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("icon"); // 0: none
+        QTest::newRow("new email") << "@New Email" << 146;
+        QTest::newRow("settings page") << "@clock" << 135;
+        QTest::newRow("power and powerg share") << "@powerg" << 128;
+        QTest::newRow("page properties whole") << "@PAGE PROPERTIES" << 169;
+        QTest::newRow("page properties and more") << "@page properties x" << 0;
+        QTest::newRow("my device whole") << "@my device" << 170;
+        QTest::newRow("my device and more") << "@my devices" << 0;
+        QTest::newRow("programs") << "@programs" << 1200;
+        QTest::newRow("document anywhere") << "/docs/report.pwi" << 216;
+        QTest::newRow("document case") << "/docs/report.PWI" << 0;
+        QTest::newRow("spreadsheet") << "/docs/sum.psw" << 254;
+        QTest::newRow("page link") << "Virtual Page 3,1" << 113;
+        QTest::newRow("program") << "/usr/bin/foot" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+
+    void targets()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, icon);
+        QCOMPARE(builtinIconForTarget(target).value_or(0), icon);
     }
 
     void unknownNumbersAndSizes()
