@@ -5,6 +5,7 @@
 #include "common/Shortcut.h"
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
+#include "platform/PlatformPrograms.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -118,6 +119,14 @@ QStringList commandFor(const QString &program, const QStringList &arguments, int
     const QString system = systemProgramName(program);
     if (!system.isEmpty())
         return QStringList{programFolder() + system} + arguments;
+    if (const std::optional<PlatformProgram> platform = platformProgram(program)) {
+        const QStringList command = platformProgramCommand(*platform, arguments).value_or(QStringList());
+        // A settings page may be a desktop entry or the shell's own Settings: start it as such.
+        const bool indirect = !command.isEmpty() && (command.front().endsWith(QLatin1String(".desktop")) ||
+                                                     !systemProgramName(command.front()).isEmpty());
+        return indirect && shortcutDepth < 1 ? commandFor(command.front(), command.mid(1), shortcutDepth + 1)
+                                             : command;
+    }
     if (isUrl(program))
         return {QStringLiteral("xdg-open"), program};
     const QFileInfo info(program);

@@ -26,7 +26,8 @@ void setLauncherForTesting(Launcher *launcher);
 // folder's Settings. Returns the program's name ("Settings"), or an empty string for any other target.
 QString systemProgramName(const QString &target);
 
-// The argv that the real launcher runs for a target: a system program from the program folder; a ".lnk"
+// The argv that the real launcher runs for a target: a system program from the program folder; one of the
+// handhelds' own programs through its Linux stand-in (platform/PlatformPrograms.h); a ".lnk"
 // shortcut's target (its "%s" being the data root) with the shortcut's arguments, then these; a
 // ".desktop" file's Exec line with its field codes filled in, or its URL through the default handler; an
 // executable file as it is; a URL ("mailto:") and anything else that exists (a folder, a document) through

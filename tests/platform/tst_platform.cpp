@@ -3,6 +3,7 @@
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
+#include "platform/PlatformPrograms.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -117,6 +118,35 @@ private slots:
         QVERIFY(root.writeBytes(QStringLiteral("gone.desktop"),
                                 "[Desktop Entry]\nType=Application\nHidden=true\nExec=x\n"));
         QCOMPARE(commandFor(root.filePath(QStringLiteral("gone.desktop")), {}), QStringList());
+    }
+
+    void platformPrograms()
+    {
+        QCOMPARE(platformProgram(u"\\Windows\\fexplore.exe"), std::optional(PlatformProgram::FileExplorer));
+        QCOMPARE(platformProgram(u"/WINDOWS/CTLPNL.EXE"), std::optional(PlatformProgram::SettingsRunner));
+        QCOMPARE(platformProgram(u"\\Windows\\Calendar.lnk"), std::optional(PlatformProgram::Calendar));
+        QCOMPARE(platformProgram(u"/usr/Windows/fexplore.exe"), std::nullopt);
+
+        test::TempDataRoot root;
+        QVERIFY(root.writeBytes("config/mimeapps.list",
+                                "[Default Applications]\ninode/directory=files.desktop;\n"));
+        QVERIFY(root.writeBytes("share/applications/files.desktop",
+                                "[Desktop Entry]\nType=Application\nExec=files --new-window %U\n"));
+        QVERIFY(root.writeBytes(
+            "share/applications/clock.desktop",
+            "[Desktop Entry]\nType=Application\nName=Date and Time\nExec=clock\nCategories=Settings;\n"));
+        qputenv("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", root.filePath("none").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", root.filePath("share").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", root.filePath("none").toLocal8Bit());
+        QCOMPARE(commandFor("\\Windows\\fexplore.exe", {"/home"}),
+                 (QStringList{"files", "--new-window", "/home"}));
+        QCOMPARE(commandFor("\\Windows\\ctlpnl.exe", {"cplmain.cpl,16,0"}), (QStringList{"clock"}));
+        QCOMPARE(commandFor("\\Windows\\ctlpnl.exe", {"cplmain.cpl,13,0"}),
+                 (QStringList{programFolder() + "Settings"}));
+        // Nothing for the calendar on this machine: the start fails softly.
+        QCOMPARE(commandFor("\\Windows\\Calendar.lnk", {}), QStringList());
+        QCOMPARE(programsFolder(), root.filePath("share/applications/"));
     }
 
     void fakeLauncherRecords()
