@@ -1,0 +1,6 @@
+#include "themes/PackageProgram.h"
+
+int main(int argc, char **argv)
+{
+    return kyr::runPackageTool(kyr::PackageTool::Package, argc, argv);
+}
