@@ -1,0 +1,318 @@
+#include "desktop/shell/Desktop.h"
+
+#include "common/NameResolver.h"
+#include "common/Paths.h"
+#include "desktop/shell/DesktopProtocol.h"
+#include "desktop/shell/DesktopWindow.h"
+#include "library/Language.h"
+#include "library/PictureLoader.h"
+#include "platform/MessageBus.h"
+#include "platform/WindowMessages.h"
+#include "platform/X11Desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputMethod>
+#include <QPainter>
+#include <QTimer>
+
+namespace kyr {
+
+namespace {
+
+constexpr int AllCategoriesText = 74;
+constexpr qint64 MaxCode = 0xffff;
+
+// An existing folder named like path ignoring case, else path itself.
+QString existingOrSame(const QString &path)
+{
+    const QString found = resolveCaseInsensitive(path);
+    return found.isEmpty() ? path : found;
+}
+
+} // namespace
+
+Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *parent)
+    : QObject(parent), m_screen(screen), m_hooks(std::move(hooks)), m_tick(tickSteps())
+{
+    connect(&m_watch, &ThemeWatch::desktopImageChanged, this, &Desktop::reloadDesktopImage);
+    connect(&m_watch, &ThemeWatch::refreshNeeded, this, &Desktop::requestFullRefresh);
+    setLocalDesktop(this);
+}
+
+Desktop::~Desktop()
+{
+    setLocalDesktop(nullptr);
+    delete m_window;
+}
+
+PeriodicTick::Steps Desktop::tickSteps()
+{
+    PeriodicTick::Steps steps;
+    steps.isForeground = [this] { return isForeground(); };
+    steps.fullRefresh = [this] { fullRefresh(); };
+    steps.reloadPlugins = m_hooks.reloadPlugins;
+    steps.reloadForNewDay = m_hooks.reloadForNewDay;
+    steps.refreshDueAppointments = m_hooks.refreshDueAppointments;
+    steps.updateBattery = m_hooks.updateBattery;
+    steps.updateMemory = m_hooks.updateMemory;
+    steps.keepPluginsAlive = m_hooks.keepPluginsAlive;
+    steps.invalidateAll = [this] {
+        if (m_window)
+            m_window->update();
+    };
+    steps.update = [this] {
+        if (m_window)
+            m_window->repaint();
+    };
+    steps.isThemeWatched = [this] { return m_watch.isRegistered(); };
+    steps.watchTheme = [this] { m_watch.registerWatch(); };
+    return steps;
+}
+
+bool Desktop::load(const QString &dataRoot)
+{
+    if (m_loaded)
+        return true;
+    m_dataRoot = withTrailingSlash(dataRoot);
+    if (m_screen.size.isEmpty())
+        return false;
+
+    const QString stored = toNativeSeparators(readDesktopImagePath(m_dataRoot, m_screen.width()));
+    const auto paths = ThemePaths::fromImagePath(stored);
+    if (!paths)
+        return false;
+    const QString found = resolveCaseInsensitive(paths->desktopImage);
+    if (found.isEmpty() || !QFileInfo(found).isFile())
+        return false;
+    QImage background = loadPicture(found, m_screen.size);
+    if (background.isNull())
+        return false;
+
+    m_theme = *paths;
+    m_theme.desktopImage = QDir::cleanPath(found);
+    m_theme.themeRootFolder = QFileInfo(m_theme.desktopImage).path();
+    m_theme.themeFolder = QDir::cleanPath(existingOrSame(paths->themeFolder));
+    m_background = std::move(background);
+    m_frame = QImage(m_screen.width(), m_screen.desktopHeight(), QImage::Format_RGB32);
+
+    prepareThemeFolder();
+    m_tick.rememberToday();
+    m_filters.calendarCategory = m_filters.tasksCategory = languageText(AllCategoriesText);
+    m_settings = DesktopSettings::read(m_dataRoot);
+    if (m_hooks.loadFirstPage)
+        m_hooks.loadFirstPage();
+    m_menuStyle = MenuStyle::read(menuStyleFilePath(m_theme.themeFolder));
+    m_menuStyle.applyColourDefaults();
+
+    m_window = new DesktopWindow;
+    m_window->setFrame(&m_frame);
+    connect(m_window, &DesktopWindow::closeRequested, this, &Desktop::close);
+    compose();
+    watchTheme();
+    m_loaded = true;
+    return true;
+}
+
+void Desktop::prepareThemeFolder()
+{
+    QDir().mkpath(m_theme.themeFolder);
+    for (const char16_t *name : {u"Plugins", u"Images"})
+        QDir().mkpath(existingOrSame(m_theme.themeFolder + u'/' + QString::fromUtf16(name)));
+}
+
+void Desktop::watchTheme()
+{
+    const QString pageFolder = m_theme.themeFolder;
+    ThemeWatchTargets targets;
+    targets.desktopImage = m_theme.desktopImage;
+    targets.pageBackground = existingOrSame(pageFolder + QStringLiteral("/background") + m_theme.extension);
+    targets.extension = m_theme.extension;
+    m_watch.setTargets(targets,
+                       {m_theme.themeRootFolder, m_theme.themeFolder,
+                        existingOrSame(m_theme.themeFolder + QStringLiteral("/Images")), pageFolder});
+}
+
+void Desktop::show()
+{
+    if (!m_window)
+        return;
+    m_window->setGeometry(m_screen.desktopRect());
+    m_window->winId();
+    markAsDesktopWindow(m_window->windowHandle());
+    m_window->show();
+    comeForward();
+}
+
+void Desktop::comeForward()
+{
+    if (!m_window || m_closed)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void Desktop::startTick()
+{
+    m_tick.start();
+}
+
+bool Desktop::isForeground() const
+{
+    if (!m_window || !m_window->isVisible() || m_window->isMinimized())
+        return false;
+    const QWidget *active = QApplication::activeWindow();
+    return !active || active == m_window;
+}
+
+void Desktop::reloadSettings()
+{
+    m_settings = DesktopSettings::read(m_dataRoot);
+    if (m_hooks.reloadLoadedPim)
+        m_hooks.reloadLoadedPim();
+    fullRefresh();
+}
+
+void Desktop::compose()
+{
+    m_frame.fill(Qt::white);
+    QPainter painter(&m_frame);
+    painter.drawImage(0, 0, m_background);
+}
+
+void Desktop::fullRefresh()
+{
+    if (!m_loaded)
+        return;
+    compose();
+    if (m_window)
+        m_window->update();
+}
+
+void Desktop::requestFullRefresh()
+{
+    if (isForeground())
+        fullRefresh();
+    else
+        m_tick.requestFullRefresh();
+}
+
+void Desktop::reloadDesktopImage()
+{
+    // A picture that does not load (a copy still being written) keeps the one shown.
+    QImage image = loadPicture(m_theme.desktopImage, m_screen.size);
+    if (!image.isNull())
+        m_background = std::move(image);
+}
+
+qint64 Desktop::answerSend(quint32 message, qint64 wParam, qint64 lParam)
+{
+    if (message == MessageUser)
+        return answerUser(wParam, false);
+    // Close and the menu commands answer nothing; sent or posted, they do the same.
+    answerPost(message, wParam, lParam);
+    return 0;
+}
+
+void Desktop::answerPost(quint32 message, qint64 wParam, qint64)
+{
+    switch (message) {
+    case MessageClose:
+        // Closing destroys what the bus call came through; do it after the call returns.
+        QTimer::singleShot(0, this, &Desktop::close);
+        break;
+    case MessageCommand:
+        if (wParam == DesktopCommandComeForward)
+            comeForward();
+        break;
+    case MessageUser:
+        answerUser(wParam, true);
+        break;
+    default:
+        break;
+    }
+}
+
+qint64 Desktop::answerUser(qint64 wParam, bool posted)
+{
+    if (wParam < 0 || wParam > MaxCode)
+        return 0;
+    const auto code = quint32(wParam);
+    switch (code) {
+    case DesktopReloadSettings:
+        reloadSettings();
+        return 0;
+    case DesktopFullRefresh:
+        fullRefresh();
+        return 0;
+    default:
+        return posted ? 0 : answerNumber(code);
+    }
+}
+
+qint64 Desktop::answerNumber(quint32 code)
+{
+    switch (code) {
+    case DesktopVersionMajor:
+        return DesktopMajorVersion;
+    case DesktopVersionMinor:
+        return DesktopMinorVersion;
+    case DesktopVersionBuild:
+        return DesktopBuildNumber;
+    case DesktopGetWindowId:
+        return m_window && !m_closed ? qint64(m_window->winId()) : 0;
+    default:
+        return 0;
+    }
+}
+
+QString Desktop::answerText(quint32 code)
+{
+    switch (code) {
+    case DesktopInstallationFolder:
+        return m_dataRoot;
+    case DesktopThemeFolder:
+        return m_theme.themeFolder;
+    case DesktopThemeRootFolder:
+        return m_theme.themeRootFolder;
+    default:
+        return {};
+    }
+}
+
+void Desktop::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (QGuiApplication::inputMethod())
+        QGuiApplication::inputMethod()->hide();
+    m_tick.stop();
+    m_watch.dropRegistration();
+    if (m_hooks.unregisterEventRunner)
+        m_hooks.unregisterEventRunner();
+    if (m_hooks.unloadPlugins)
+        m_hooks.unloadPlugins();
+    if (m_window)
+        m_window->hide();
+    emit ended(0);
+}
+
+void Desktop::finish()
+{
+    if (m_hooks.releaseLibraries)
+        m_hooks.releaseLibraries();
+    delete m_window;
+    m_window = nullptr;
+    m_frame = QImage();
+    m_background = QImage();
+    // The taskbar ends with the desktop. A posted message only leaves when the bus connection gets to it,
+    // and the process ends right after this: one question on the same connection makes sure it has left.
+    const QString taskbar = QString::fromUtf16(TaskbarWindowClass);
+    if (bus::post(taskbar, MessageClose))
+        bus::windowExists(taskbar);
+}
+
+} // namespace kyr

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "desktop/shell/DesktopConfig.h"
+#include "desktop/shell/DesktopHooks.h"
+#include "desktop/shell/PeriodicTick.h"
+#include "desktop/shell/ThemeWatch.h"
+#include "library/DesktopQueries.h"
+#include "platform/Screen.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace kyr {
+
+class DesktopWindow;
+
+// The category filters of the calendar and tasks panels; both start as "all categories".
+struct PanelFilters
+{
+    QString calendarCategory;
+    QString tasksCategory;
+};
+
+// The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
+// answers to the protocol and the orderly end.
+class Desktop : public QObject, public LocalDesktop
+{
+    Q_OBJECT
+
+public:
+    explicit Desktop(const ScreenGeometry &screen, DesktopHooks hooks = {}, QObject *parent = nullptr);
+    ~Desktop() override;
+
+    // Reads the configuration files, loads the desktop image and prepares the theme folder. False when the
+    // desktop image is not configured for this screen width, does not exist or does not load: then there is
+    // no desktop to show. Loading happens once; later calls succeed at once.
+    [[nodiscard]] bool load(const QString &dataRoot);
+    bool isLoaded() const { return m_loaded; }
+
+    // Places the main window over the work area from the desktop top, as the desktop of the window system,
+    // and brings it to the front.
+    void show();
+    void comeForward();
+    void startTick();
+
+    // True while the main window is what the user sees and works with: shown, and no other window of this
+    // program (a dialog, a menu) in front of it.
+    bool isForeground() const;
+
+    // Reads defaults.dat and pim.dat again, reloads what is loaded of tasks and appointments, and redraws.
+    void reloadSettings();
+    // Composes the whole desktop again and shows it.
+    void fullRefresh();
+    // A full refresh now when the desktop is in front, else on the next tick that finds it in front.
+    void requestFullRefresh();
+
+    // The protocol (desktop/shell/DesktopProtocol.h).
+    qint64 answerSend(quint32 message, qint64 wParam, qint64 lParam);
+    void answerPost(quint32 message, qint64 wParam, qint64 lParam);
+    qint64 answerNumber(quint32 code) override;
+    QString answerText(quint32 code) override;
+
+    // Ends the desktop: stops the tick and the theme watch, unregisters the event runner, unloads the
+    // plug-ins and removes the window, then emits ended(). finish() is the rest, after the message loop:
+    // it releases the libraries and surfaces and asks a running taskbar to close.
+    void close();
+    void finish();
+
+    DesktopWindow *window() const { return m_window; }
+    const ScreenGeometry &screen() const { return m_screen; }
+    const QString &dataRoot() const { return m_dataRoot; }
+    const ThemePaths &theme() const { return m_theme; }
+    const DesktopSettings &settings() const { return m_settings; }
+    const MenuStyle &menuStyle() const { return m_menuStyle; }
+    const PanelFilters &panelFilters() const { return m_filters; }
+    const QImage &background() const { return m_background; }
+    const QImage &frame() const { return m_frame; }
+    PeriodicTick &tick() { return m_tick; }
+    ThemeWatch &themeWatch() { return m_watch; }
+
+signals:
+    void ended(int exitCode);
+
+private:
+    PeriodicTick::Steps tickSteps();
+    void prepareThemeFolder();
+    void watchTheme();
+    void reloadDesktopImage();
+    void compose();
+    qint64 answerUser(qint64 wParam, bool posted);
+
+    ScreenGeometry m_screen;
+    DesktopHooks m_hooks;
+    DesktopWindow *m_window = nullptr;
+    QString m_dataRoot;
+    ThemePaths m_theme;
+    DesktopSettings m_settings;
+    MenuStyle m_menuStyle;
+    PanelFilters m_filters;
+    QImage m_background; // the desktop image
+    QImage m_frame;      // the composed desktop: screen width x desktop height
+    PeriodicTick m_tick;
+    ThemeWatch m_watch;
+    bool m_loaded = false;
+    bool m_closed = false;
+};
+
+} // namespace kyr

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "desktop/shell/DesktopHooks.h"
+#include "platform/MessageBus.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QApplication;
+
+namespace kyr {
+
+class Desktop;
+
+// True when the command line (the arguments after the program) begins with "SWITCH", exactly so: the shell
+// was restarted by a theme switch and the start-up events have run already.
+bool skipsStartupEvents(const QStringList &arguments);
+
+// The program KYR from its start to its end.
+class DesktopProgram
+{
+public:
+    enum class Start
+    {
+        Running,        // the desktop shows; run the message loop, then finish()
+        AlreadyRunning, // another desktop was asked to come forward; exit with 0
+        NoDesktopImage, // Settings was started so that the user can choose one; exit with 0
+    };
+
+    explicit DesktopProgram(DesktopHooks hooks = {});
+    ~DesktopProgram();
+
+    // The start-up: one desktop per session (a second start asks the first to come forward), the main
+    // window, the taskbar, the start-up events unless the arguments begin with "SWITCH", and the tick.
+    Start start(const QStringList &arguments);
+
+    // After the message loop: the rest of the shutdown.
+    void finish();
+
+    Desktop *desktop() const { return m_desktop.get(); }
+
+private:
+    DesktopHooks m_hooks;
+    WindowEndpoint m_endpoint;
+    std::unique_ptr<Desktop> m_desktop;
+};
+
+// main(): runs the program in app and returns its exit code.
+int runDesktopProgram(QApplication &app);
+
+} // namespace kyr

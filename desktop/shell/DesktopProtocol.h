@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace kyr {
+
+// The desktop's window class: its bus name is org.kyr.KYRTop (platform/MessageBus.h).
+inline constexpr char16_t DesktopWindowClass[] = u"KYRTop";
+// The taskbar's window class, which the desktop closes when it ends and tells about page changes.
+inline constexpr char16_t TaskbarWindowClass[] = u"KYRTaskbar";
+
+// Codes of the desktop's protocol: the first parameter of MessageUser (platform/WindowMessages.h), the
+// argument in the second. Codes are 16-bit; replies are 32-bit. The codes marked "text" are asked with
+// Text and answer a path of at most 259 units; the others are asked with Send or Post.
+enum DesktopCode : quint32
+{
+    DesktopChangePageLayer = 6676, // argument: page in bits 0-15, layer in bits 16-31
+    DesktopThemeFolder = 6677,     // text: the theme folder of the current desktop image
+    DesktopThemeRootFolder = 6678, // text: the folder that holds the desktop image
+    DesktopReloadPluginsFromHook = 9968,
+    DesktopReloadPlugins = 9969,
+    DesktopShowMenuPopup = 9970,
+    DesktopGetPage = 40001,
+    DesktopGetLayer = 40002,
+    DesktopGetInboxCount = 40003,
+    DesktopGetTasksCount = 40004,
+    DesktopGetAppointmentCount = 40005,
+    DesktopGetTasksOverdue = 40006,
+    DesktopInstallationFolder = 40007, // text: the data root, ending in "/"
+    DesktopVersionMajor = 40008,
+    DesktopVersionMinor = 40009,
+    DesktopVersionBuild = 40010,
+    DesktopVersionFourth = 40011, // also the code the desktop posts to the taskbar after a page change
+    DesktopHoldMenuAt = 40012,    // argument: x in bits 0-15, y in bits 16-31
+    DesktopGetSlotId = 40013,     // answered 0, as every code the desktop does not know
+    DesktopMoveSlot = 40014,
+    DesktopSlotProperties = 40015,
+    DesktopRemoveSlot = 40016,
+    DesktopCopySlot = 40017,
+    DesktopCutSlot = 40018,
+    DesktopReloadSettings = 40033, // re-read defaults.dat and pim.dat
+    DesktopFullRefresh = 40034,
+    DesktopRegisterEventRunner = 40035,
+    // The desktop's native window id (the X11 window), 0 when it has none. KYR_WindowHandle asks it, so
+    // that other programs can own dialogs by the desktop and recognise it as the foreground window.
+    DesktopGetWindowId = 40090,
+};
+
+// The version a running desktop reports: 2.40, build 1.
+inline constexpr quint32 DesktopMajorVersion = 2;
+inline constexpr quint32 DesktopMinorVersion = 40;
+inline constexpr quint32 DesktopBuildNumber = 1;
+
+// Menu commands, the first parameter of MessageCommand. A second start of the desktop posts this one to
+// the running desktop, which comes to the front (the running desktop's own menus never use it).
+enum DesktopCommand : quint32
+{
+    DesktopCommandComeForward = 40035,
+};
+
+} // namespace kyr

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace kyr {
+
+// The colour that every theme picture uses for "transparent": red 0, green 128, blue 128.
+inline constexpr QRgb TransparentColor = 0xff008080;
+
+// Pictures larger than this many megabytes of pixels are refused rather than decoded.
+inline constexpr int PictureAllocationLimitMb = 128;
+
+// Loads a picture file: PNG, BMP, GIF or JPEG recognised by its content (a BMP named ".png" still loads),
+// with the transparent colour turned into alpha, then reduced to fit maxSize keeping its aspect ratio (an
+// empty maxSize keeps the size). The name is looked up ignoring case when the exact one is missing. Gives
+// a null image for a missing file, a folder or device, or anything that does not decode within the limit.
+// The result is premultiplied ARGB.
+QImage loadPicture(const QString &path, QSize maxSize);
+
+// The same, reduced to fit the screen (platform/Screen.h).
+QImage loadPictureForScreen(const QString &path);
+
+// Turns every opaque pixel of the transparent colour into a fully transparent one.
+QImage withTransparentColorAsAlpha(QImage image);
+
+} // namespace kyr

@@ -1,0 +1,115 @@
+/* KYRLib: the library the programs of KYR and their plug-ins share.
+ *
+ * Conventions of every function below:
+ *  - plain C functions, bound by name; integers are 32-bit;
+ *  - strings are UTF-16 (char16_t), terminated by a 0 unit;
+ *  - a "path buffer" is a caller-owned array of at least KYR_PATH_UNITS units; a function that fills one
+ *    writes at most KYR_PATH_UNITS units, terminator included;
+ *  - results are 1 (success) or 0 (failure) unless a function says otherwise.
+ *
+ * Functions that need the desktop ask the running desktop (bus name org.kyr.KYRTop); without a running
+ * desktop they fail softly and return 0. The library keeps its state per process: its text buffers are meant
+ * for one user-interface thread and are not locked. */
+#ifndef KYRLIB_H
+#define KYRLIB_H
+
+#include <stdint.h>
+
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KYR_PATH_UNITS 260
+#define KYR_TEXT_UNITS 300
+
+/* A native window id (an X11 window); 0 means none. */
+typedef uint64_t KYR_WindowId;
+
+/* The language module of the process: owned by the library, valid until the process ends. */
+typedef struct KYR_LanguageModule KYR_LanguageModule;
+
+/* A picture loaded by KYR_SHLoadDIBitmap: owned by the caller, released with KYR_FreeBitmap. */
+typedef struct KYR_Bitmap KYR_Bitmap;
+
+/* Filled by KYR_GetVersionEx. The library never reads or writes size. */
+typedef struct KYR_VersionInfo
+{
+    uint32_t size;
+    uint32_t major;
+    uint32_t minor;
+    uint32_t build;
+    uint32_t fourth;
+} KYR_VersionInfo;
+
+/* The pixels of a KYR_Bitmap: 32-bit premultiplied ARGB in native byte order, rows of stride bytes.
+ * pixels belongs to the bitmap and is valid until KYR_FreeBitmap. */
+typedef struct KYR_BitmapInfo
+{
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    const uint8_t *pixels;
+} KYR_BitmapInfo;
+
+/* The desktop's main window, 0 when the desktop is not running. */
+KYR_WindowId KYR_WindowHandle(void);
+
+/* The desktop's data root (its installation folder, ending in "/"), its current theme folder and its
+ * theme root folder (both without a trailing "/"), copied into a path buffer. Result: the length in units;
+ * 0 when the desktop is not running or the path does not fit, the buffer then untouched. */
+int KYR_GetKYRFolder(char16_t *buffer);
+int KYR_GetThemeFolder(char16_t *buffer);
+int KYR_GetThemeRootFolder(char16_t *buffer);
+
+/* Copies the profile folder name "User" (below the installation folder) into a path buffer; always 4. */
+int KYR_GetProfileFolder(char16_t *buffer);
+
+/* Copies the trash folder into a path buffer: the first line of "Config/trashfolder.pth" in the
+ * installation folder, else "<installation folder>User/Trash". Result: its length in units, 0 when it
+ * does not fit (the buffer then untouched). */
+int KYR_GetTrashFolder(char16_t *buffer);
+
+/* The language module, loaded on first use from "Language/<name>.lang" in the installation folder, the
+ * name being the first word of "Config/language.dat" ("English" without that file). 0 when it cannot be
+ * loaded; loading is tried again on later calls until it succeeds. */
+const KYR_LanguageModule *KYR_GetLanguageHandle(void);
+
+/* Language text number `number`, cut to KYR_TEXT_UNITS - 1 units; empty when the module or the number is
+ * missing, never null. The result points into a buffer of the library that the next call of the same
+ * function overwrites; the two functions have separate buffers, so a message text and its caption can be
+ * used together. */
+const char16_t *KYR_LanguageString(int number);
+const char16_t *KYR_CaptionString(int number);
+
+/* Copies the system's words for the calling thread's last error into buffer: at most limit units, always
+ * terminated (nothing is written when limit is below 1). Result: 0. */
+int KYR_GetLastError(char16_t *buffer, int limit);
+
+/* Shows the system's words for the calling thread's last error in an error box owned by owner (a window
+ * of this process, or 0), captioned with language text 112; returns when it is closed. Result: 0. */
+int KYR_ShowLastError(KYR_WindowId owner);
+
+/* Fills major, minor, build and fourth with the running desktop's version (2, 40, 1, 0), or zeros when
+ * the desktop is not running. Result: always 1. */
+int KYR_GetVersionEx(KYR_VersionInfo *version);
+
+/* Loads a picture file, PNG, BMP, GIF or JPEG recognised by its content, reduced to fit the screen keeping
+ * its aspect ratio, with the colour red 0, green 128, blue 128 made transparent. Result: a bitmap owned by
+ * the caller, or 0 when the file is missing or not a picture. */
+KYR_Bitmap *KYR_SHLoadDIBitmap(const char16_t *path);
+
+/* Size and pixels of a bitmap. Result: 1, or 0 for a null bitmap or info. */
+int KYR_GetBitmapInfo(const KYR_Bitmap *bitmap, KYR_BitmapInfo *info);
+
+/* Releases a bitmap from KYR_SHLoadDIBitmap; 0 is accepted and ignored. */
+void KYR_FreeBitmap(KYR_Bitmap *bitmap);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KYRLIB_H */
