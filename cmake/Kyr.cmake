@@ -23,14 +23,16 @@ function(kyr_program name)
 endfunction()
 
 # kyr_test(name SOURCES ... LIBS ... [LABELS ...]): a QtTest executable run by CTest with the fakes,
-# offscreen, and its program folder pointing at the build's program folder.
+# offscreen, its program folder pointing at the build's program folder, and a session bus of its own so
+# that tests running side by side never see each other's windows.
 function(kyr_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
     target_link_libraries(${name} PRIVATE kyr_testsupport Qt6::Test ${ARG_LIBS})
     kyr_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    find_program(KYR_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    add_test(NAME ${name} COMMAND ${KYR_DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "KYR_DEVICE=fake;KYR_PROGRAM_DIR=${KYR_PROGRAM_DIR}/;KYR_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0"
         TIMEOUT 300
