@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filebrowser/FileIcons.h"
+#include "platform/FileIcons.h"
 
 #include <QDialog>
 #include <QString>

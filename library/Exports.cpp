@@ -7,6 +7,7 @@
 #include "library/Language.h"
 #include "library/LastError.h"
 #include "library/PictureLoader.h"
+#include "library/directives/Directives.h"
 
 #include <QImage>
 #include <QWidget>
@@ -158,6 +159,11 @@ int KYR_GetBitmapInfo(const KYR_Bitmap *bitmap, KYR_BitmapInfo *info)
 void KYR_FreeBitmap(KYR_Bitmap *bitmap)
 {
     delete bitmap;
+}
+
+int KYR_ExecuteDirective(const char16_t *target)
+{
+    return target ? kyr::executeDirective(QString::fromUtf16(target)) : 0;
 }
 
 } // extern "C"

@@ -108,6 +108,15 @@ int KYR_GetBitmapInfo(const KYR_Bitmap *bitmap, KYR_BitmapInfo *info);
 /* Releases a bitmap from KYR_SHLoadDIBitmap; 0 is accepted and ignored. */
 void KYR_FreeBitmap(KYR_Bitmap *bitmap);
 
+/* Runs the directive a target begins with: a word such as "@clock" (the date and time settings) or
+ * "@new task" (a new task), compared on as many leading characters as the directive has, ignoring case,
+ * so anything may follow it. Settings pages open the user's settings tool for that page (User/Config/
+ * applets.dat chooses another); new appointments and tasks go into the user's calendar, "@new email"
+ * opens a new message in the default mail program. Result: 1 when the target begins with a directive,
+ * whatever then happens (the caller must not open it as a file), 0 otherwise and for 0. The target is
+ * never changed. */
+int KYR_ExecuteDirective(const char16_t *target);
+
 #ifdef __cplusplus
 }
 #endif

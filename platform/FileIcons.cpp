@@ -1,0 +1,248 @@
+#include "platform/FileIcons.h"
+
+#include "common/DesktopEntry.h"
+#include "common/Format.h"
+#include "common/Shortcut.h"
+#include "platform/Folders.h"
+#include "platform/Launcher.h"
+#include "platform/PlatformPrograms.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace kyr {
+
+namespace {
+
+const QString PreferredTheme = QStringLiteral("Adwaita");
+const QString ProgramIcon = QStringLiteral("application-x-executable");
+
+// A shortcut to a shortcut is followed once, as the launcher does.
+constexpr int MaxShortcutDepth = 1;
+
+bool themeInstalled(const QStringList &searchPaths, const QString &name)
+{
+    for (const QString &path : searchPaths) {
+        if (QFileInfo::exists(path + u'/' + name + QStringLiteral("/index.theme")))
+            return true;
+    }
+    return false;
+}
+
+void addMissing(QStringList &paths, const QStringList &more, bool &added)
+{
+    for (const QString &path : more) {
+        if (!paths.contains(path)) {
+            paths.append(path);
+            added = true;
+        }
+    }
+}
+
+const char *platformProgramIcon(PlatformProgram program)
+{
+    switch (program) {
+    case PlatformProgram::FileExplorer:
+        return "system-file-manager";
+    case PlatformProgram::SettingsRunner:
+        return "preferences-system";
+    case PlatformProgram::Calendar:
+    case PlatformProgram::Tasks:
+        return "x-office-calendar";
+    case PlatformProgram::Notes:
+        return "accessories-text-editor";
+    case PlatformProgram::Contacts:
+        return "x-office-address-book";
+    case PlatformProgram::Mail:
+        return "mail-message-new";
+    case PlatformProgram::Search:
+        return "system-search";
+    }
+    return "application-x-executable";
+}
+
+// "mailto:", "https://...": a scheme of two or more letters (one letter is a drive).
+QString urlScheme(const QString &target)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch match = scheme.match(target);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+QString schemeIcon(const QString &scheme)
+{
+    if (scheme == u"mailto")
+        return QStringLiteral("mail-message-new");
+    if (scheme == u"http" || scheme == u"https")
+        return QStringLiteral("web-browser");
+    return QStringLiteral("text-html");
+}
+
+} // namespace
+
+void useIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    bool added = false;
+    addMissing(paths,
+               QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                         QStandardPaths::LocateDirectory),
+               added);
+    if (added)
+        QIcon::setThemeSearchPaths(paths);
+
+    QStringList fallbacks = QIcon::fallbackSearchPaths();
+    bool addedFallback = false;
+    addMissing(fallbacks,
+               QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("pixmaps"),
+                                         QStandardPaths::LocateDirectory),
+               addedFallback);
+    if (addedFallback)
+        QIcon::setFallbackSearchPaths(fallbacks);
+
+    const QString current = QIcon::themeName();
+    const bool neutral = current.isEmpty() || current == u"hicolor";
+    if (neutral && themeInstalled(paths, PreferredTheme))
+        QIcon::setThemeName(PreferredTheme);
+}
+
+QIcon FileIcons::folder()
+{
+    return themed(QStringLiteral("folder"), QString(), QFileIconProvider::Folder);
+}
+
+QIcon FileIcons::file(const QFileInfo &info)
+{
+    const QMimeType type = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    if (type.isDefault() && info.isExecutable())
+        return themed(ProgramIcon, QString(), QFileIconProvider::File);
+    return themed(type.iconName(), type.genericIconName(), QFileIconProvider::File);
+}
+
+QIcon FileIcons::forPath(const QString &path)
+{
+    return forPath(path, 0);
+}
+
+QIcon FileIcons::forPath(const QString &path, int depth)
+{
+    if (path.isEmpty())
+        return {};
+    if (!systemProgramName(path).isEmpty())
+        return themed(ProgramIcon, QString(), QFileIconProvider::File);
+    if (const std::optional<PlatformProgram> program = platformProgram(path))
+        return themed(QLatin1String(platformProgramIcon(*program)), ProgramIcon, QFileIconProvider::File);
+    const QString scheme = urlScheme(path);
+    if (!scheme.isEmpty())
+        return themed(schemeIcon(scheme), QStringLiteral("text-html"), QFileIconProvider::File);
+
+    const QFileInfo info(path);
+    if (info.isDir())
+        return folder();
+    if (info.isFile() && path.endsWith(QLatin1String(".desktop")))
+        return desktopEntryIcon(path, depth);
+    if (info.isFile() && isShortcutPath(path) && depth < MaxShortcutDepth) {
+        const std::optional<Shortcut> shortcut = readShortcutFile(path);
+        if (shortcut) {
+            const QIcon target = forPath(substitutePercentS(shortcut->target, dataRoot()), depth + 1);
+            if (!target.isNull())
+                return target;
+        }
+    }
+    return file(info);
+}
+
+QIcon FileIcons::desktopEntryIcon(const QString &path, int depth)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry)
+        return file(QFileInfo(path));
+    if (!entry->icon.isEmpty()) {
+        const QIcon icon = namedIcon(entry->icon);
+        if (!icon.isNull())
+            return icon;
+    }
+    if (entry->isLink() && depth < MaxShortcutDepth) {
+        const QUrl url(entry->url);
+        const QIcon linked =
+            url.isLocalFile() ? forPath(url.toLocalFile(), depth + 1) : forPath(entry->url, depth + 1);
+        if (!linked.isNull())
+            return linked;
+    }
+    if (entry->type == u"Directory")
+        return folder();
+    return themed(ProgramIcon, QString(), QFileIconProvider::File);
+}
+
+// A desktop entry's Icon: an absolute path to a picture, or a name in the icon theme.
+QIcon FileIcons::namedIcon(const QString &iconName)
+{
+    if (QDir::isAbsolutePath(iconName)) {
+        if (!QFileInfo(iconName).isFile())
+            return {};
+        const QIcon icon(iconName);
+        return icon.availableSizes().isEmpty() && icon.pixmap(16).isNull() ? QIcon() : icon;
+    }
+    const auto cached = m_byType.constFind(iconName);
+    if (cached != m_byType.constEnd())
+        return *cached;
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (!icon.isNull())
+        m_byType.insert(iconName, icon);
+    return icon;
+}
+
+QIcon FileIcons::themed(const QString &name, const QString &generic, QFileIconProvider::IconType fallback)
+{
+    const auto cached = m_byType.constFind(name);
+    if (cached != m_byType.constEnd())
+        return *cached;
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull() && !generic.isEmpty())
+        icon = QIcon::fromTheme(generic);
+    if (icon.isNull())
+        icon = m_provider.icon(fallback);
+    m_byType.insert(name, icon);
+    return icon;
+}
+
+FileIcons &fileIcons()
+{
+    static FileIcons icons;
+    return icons;
+}
+
+QImage fileIconImage(const QString &path, int size)
+{
+    if (size <= 0)
+        return {};
+    const QIcon icon = fileIcons().forPath(path);
+    if (icon.isNull())
+        return {};
+    const QPixmap pixmap = icon.pixmap(size, size);
+    if (pixmap.isNull())
+        return {};
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+QString displayName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (info.isFile() && path.endsWith(QLatin1String(".desktop"))) {
+        const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+        if (entry && !entry->name.trimmed().isEmpty())
+            return entry->name.trimmed();
+        return name.chopped(int(sizeof(".desktop")) - 1);
+    }
+    if (isShortcutPath(name) && name.size() > 4)
+        return name.chopped(4);
+    return name;
+}
+
+} // namespace kyr

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFileIconProvider>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QString>
+
+class QFileInfo;
+
+namespace kyr {
+
+// What the shell shows for a file: its icon and its display name. Every program asks here, so a
+// program, a folder, a document, a ".desktop" entry or a shortcut looks the same in the desktop's
+// Menu, the launcher and the file browser.
+
+// Makes the icon theme reachable when the platform sets none (offscreen, bare X servers): the XDG icon
+// folders are searched and the neutral "hicolor" is replaced by Adwaita when it is installed. Icons that
+// programs install outside the theme ("pixmaps" folders) are found too.
+void useIconTheme();
+
+// The icons of files by kind, cached by icon name. Meant for the user-interface thread.
+class FileIcons
+{
+public:
+    QIcon folder();
+    // By the file's type as its name says (the list of a large folder stays fast); executables without
+    // a known type get the program icon.
+    QIcon file(const QFileInfo &info);
+    // Any target: a folder; a ".desktop" file's Icon (a theme name or an absolute path); a ".lnk"
+    // shortcut shows its target's icon; the system's own programs and the handhelds' programs the icon
+    // of what they stand for; a URL its scheme's; anything else its type's. Null for an empty path.
+    QIcon forPath(const QString &path);
+
+private:
+    QIcon forPath(const QString &path, int depth);
+    QIcon desktopEntryIcon(const QString &path, int depth);
+    QIcon namedIcon(const QString &iconName);
+    QIcon themed(const QString &name, const QString &generic, QFileIconProvider::IconType fallback);
+
+    QMimeDatabase m_mimes;
+    QFileIconProvider m_provider;
+    QHash<QString, QIcon> m_byType;
+};
+
+// The process's shared icon service.
+FileIcons &fileIcons();
+
+// The icon of a path at size x size pixels at most (premultiplied ARGB); null when there is none.
+QImage fileIconImage(const QString &path, int size);
+
+// The name the shell shows for a file: a ".desktop" entry's Name; a ".lnk" shortcut's file name without
+// ".lnk"; any other file's or folder's own name.
+QString displayName(const QString &path);
+
+} // namespace kyr
