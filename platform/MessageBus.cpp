@@ -91,22 +91,26 @@ WindowEndpoint::Claim WindowEndpoint::claim(const QString &windowClass, WindowHa
         QDBusConnection::disconnectFromBus(connectionName);
         return Claim::NoBus;
     }
+    // The object answers before the name is taken, so that nothing sent right after the claim is lost.
+    m_handlers = std::move(handlers);
+    auto *adaptor = new WindowAdaptor(this, this);
+    if (!connection.registerObject(QLatin1String(BusObjectPath), this, QDBusConnection::ExportAdaptors)) {
+        delete adaptor;
+        QDBusConnection::disconnectFromBus(connectionName);
+        return Claim::NoBus;
+    }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         connection.interface()->registerService(busNameForClass(windowClass),
                                                 QDBusConnectionInterface::DontQueueService,
                                                 QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        connection.unregisterObject(QLatin1String(BusObjectPath));
+        delete adaptor;
         QDBusConnection::disconnectFromBus(connectionName);
         return reply.isValid() ? Claim::AlreadyRunning : Claim::NoBus;
     }
-    new WindowAdaptor(this, this);
-    if (!connection.registerObject(QLatin1String(BusObjectPath), this, QDBusConnection::ExportAdaptors)) {
-        QDBusConnection::disconnectFromBus(connectionName);
-        return Claim::NoBus;
-    }
     m_windowClass = windowClass;
     m_connectionName = connectionName;
-    m_handlers = std::move(handlers);
     return Claim::Owned;
 }
 
@@ -164,7 +168,12 @@ bool post(const QString &windowClass, quint32 msg, qint64 wParam, qint64 lParam)
         return false;
     QDBusMessage call = methodCall(windowClass, QStringLiteral("Post"));
     call << msg << qlonglong(wParam) << qlonglong(lParam);
-    return sessionBus().send(call);
+    if (!sessionBus().send(call))
+        return false;
+    // A question to the bus after the post returns only once the post has left this process, so a
+    // program that posts and then exits (Settings, the launcher, a script) never loses it.
+    sessionBus().interface()->isServiceRegistered(busNameForClass(windowClass));
+    return true;
 }
 
 QString text(const QString &windowClass, quint32 code, int timeoutMs)
