@@ -3,6 +3,7 @@
 
 #include "common/Paths.h"
 #include "desktop/shell/DesktopProtocol.h"
+#include "library/BitmapHandle.h"
 #include "library/DesktopQueries.h"
 #include "library/Language.h"
 #include "library/LastError.h"
@@ -18,11 +19,6 @@
 struct KYR_LanguageModule
 {
     const kyr::LanguageTable *table;
-};
-
-struct KYR_Bitmap
-{
-    QImage image;
 };
 
 namespace {

@@ -2,11 +2,18 @@
 
 #include "common/NameResolver.h"
 #include "common/Paths.h"
+#include "desktop/shell/DesktopMenu.h"
 #include "desktop/shell/DesktopProtocol.h"
+#include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "library/Language.h"
+#include "library/LastError.h"
 #include "library/PictureLoader.h"
+#include "library/icons/TargetIcons.h"
+#include "platform/AskService.h"
+#include "platform/FileIcons.h"
 #include "platform/MessageBus.h"
+#include "platform/PlatformPrograms.h"
 #include "platform/WindowMessages.h"
 #include "platform/X11Desktop.h"
 
@@ -22,6 +29,10 @@ namespace kyr {
 namespace {
 
 constexpr int AllCategoriesText = 74;
+constexpr int ClonePageText = 5;
+constexpr int ClonePageCaption = 6;
+constexpr qint64 PageLayerMask = 0xffff;
+constexpr int LayerShift = 16;
 constexpr qint64 MaxCode = 0xffff;
 
 // An existing folder named like path ignoring case, else path itself.
@@ -37,13 +48,19 @@ Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *pare
     : QObject(parent), m_screen(screen), m_hooks(std::move(hooks)), m_tick(tickSteps())
 {
     connect(&m_watch, &ThemeWatch::desktopImageChanged, this, &Desktop::reloadDesktopImage);
-    connect(&m_watch, &ThemeWatch::refreshNeeded, this, &Desktop::requestFullRefresh);
+    connect(&m_watch, &ThemeWatch::refreshNeeded, this, [this] {
+        // Whatever changed in the theme is looked at again, not only what the composer was told of.
+        m_composer.revalidate();
+        requestFullRefresh();
+    });
+    m_model.setHooks(modelHooks());
     setLocalDesktop(this);
 }
 
 Desktop::~Desktop()
 {
     setLocalDesktop(nullptr);
+    m_menu.reset();
     delete m_window;
 }
 
@@ -101,6 +118,8 @@ bool Desktop::load(const QString &dataRoot)
     m_tick.rememberToday();
     m_filters.calendarCategory = m_filters.tasksCategory = languageText(AllCategoriesText);
     m_settings = DesktopSettings::read(m_dataRoot);
+    configureComposer();
+    m_model.start(m_theme.themeFolder);
     if (m_hooks.loadFirstPage)
         m_hooks.loadFirstPage();
     m_menuStyle = MenuStyle::read(menuStyleFilePath(m_theme.themeFolder));
@@ -108,11 +127,93 @@ bool Desktop::load(const QString &dataRoot)
 
     m_window = new DesktopWindow;
     m_window->setFrame(&m_frame);
+    m_window->setComposer([this](const QRect &rect) { compose(rect); });
     connect(m_window, &DesktopWindow::closeRequested, this, &Desktop::close);
-    compose();
+    createTargetsAndMenu();
+    compose(m_frame.rect());
     watchTheme();
     m_loaded = true;
     return true;
+}
+
+void Desktop::createTargetsAndMenu()
+{
+    m_targets = std::make_unique<DesktopTargets>(m_dataRoot);
+    m_targets->setOwner(m_window);
+    m_targets->setModel(&m_model);
+    m_targets->useFileManager = [this] { return m_settings.defaults.noLauncher == 1; };
+    // m_targets->openConfigurationList: set where the configuration list is built (the editors); until then
+    // "@page properties" opens nothing.
+    m_menu = std::make_unique<DesktopMenu>(
+        m_targets->opener(),
+        [this] {
+            DesktopMenuContext context;
+            context.dataRoot = m_dataRoot;
+            context.themeRootFolder = m_theme.themeRootFolder;
+            context.imageExtension = m_theme.extension;
+            context.screen = m_screen;
+            context.style = m_menuStyle;
+            context.defaults = m_settings.defaults;
+            const ColorTriple &text = m_model.layout().textColor;
+            context.pageText = text.isDefault()
+                                   ? QGuiApplication::palette().color(QPalette::WindowText)
+                                   : QColor(text.red & 0xff, text.green & 0xff, text.blue & 0xff);
+            return context;
+        },
+        m_window);
+}
+
+DesktopModelHooks Desktop::modelHooks()
+{
+    DesktopModelHooks hooks;
+    hooks.askClone = [this] {
+        return askService().ask(m_window, languageText(ClonePageCaption), languageText(ClonePageText),
+                                AskButtons::YesNo, AskIcon::Warning) == Answer::Yes;
+    };
+    hooks.pageLoaded = [this] { pageLoaded(); };
+    hooks.fullRefresh = [this] { requestFullRefresh(); };
+    hooks.notifyTaskbar = [] {
+        bus::post(QString::fromUtf16(TaskbarWindowClass), MessageUser, TaskbarPageChanged, 0);
+    };
+    hooks.dropFileWatch = [this] { m_watch.dropRegistration(); };
+    hooks.reportError = [this](const QString &text) {
+        setLastError(text);
+        showLastError(m_window);
+    };
+    return hooks;
+}
+
+void Desktop::pageLoaded()
+{
+    m_menuStyle.applyColourDefaults();
+    if (m_loaded)
+        watchTheme();
+}
+
+void Desktop::configureComposer()
+{
+    useIconTheme();
+    const int width = m_screen.width();
+    RenderSettings settings = RenderSettings::forScreenWidth(width);
+    settings.largeIcon = largeIconSize(width);
+    settings.smallIcon = smallIconSize(width);
+    settings.dataRoot = m_dataRoot;
+    settings.themeFolder = m_theme.themeFolder;
+    settings.extension = m_theme.extension;
+    settings.defaultFont = m_settings.defaults.defaultFont();
+    settings.defaultFace = m_settings.defaults.faceName;
+    settings.clearType = m_settings.defaults.clearType == 1;
+    settings.systemTextColor = QGuiApplication::palette().color(QPalette::WindowText);
+    m_composer.setSettings(settings);
+    m_composer.setPictureLimit(m_screen.size);
+    m_composer.setBackground(m_background);
+
+    RenderHooks hooks;
+    hooks.platformIcon = [](const QString &target, int size) { return fileIconImage(target, size); };
+    hooks.displayName = [](const QString &target) {
+        return displayName(isProgramsTarget(target) ? programsFolder() : target);
+    };
+    m_composer.setHooks(std::move(hooks));
 }
 
 void Desktop::prepareThemeFolder()
@@ -124,7 +225,7 @@ void Desktop::prepareThemeFolder()
 
 void Desktop::watchTheme()
 {
-    const QString pageFolder = m_theme.themeFolder;
+    const QString pageFolder = m_model.pageFolder().isEmpty() ? m_theme.themeFolder : m_model.pageFolder();
     ThemeWatchTargets targets;
     targets.desktopImage = m_theme.desktopImage;
     targets.pageBackground = existingOrSame(pageFolder + QStringLiteral("/background") + m_theme.extension);
@@ -170,25 +271,37 @@ bool Desktop::isForeground() const
 void Desktop::reloadSettings()
 {
     m_settings = DesktopSettings::read(m_dataRoot);
+    configureComposer();
     if (m_hooks.reloadLoadedPim)
         m_hooks.reloadLoadedPim();
     fullRefresh();
 }
 
-void Desktop::compose()
+void Desktop::compose(const QRect &rect)
 {
-    m_frame.fill(Qt::white);
-    QPainter painter(&m_frame);
-    painter.drawImage(0, 0, m_background);
+    m_composer.compose(m_frame, rect, m_model, m_drawState);
 }
 
 void Desktop::fullRefresh()
 {
     if (!m_loaded)
         return;
-    compose();
+    compose(m_frame.rect());
     if (m_window)
         m_window->update();
+}
+
+void Desktop::invalidate(const QRect &rect)
+{
+    if (!m_window || rect.isEmpty())
+        return;
+    m_window->setRedrawNeeded();
+    m_window->update(rect);
+}
+
+void Desktop::invalidateSlot(int slot)
+{
+    invalidate(m_composer.slotArea(slot, m_model));
 }
 
 void Desktop::requestFullRefresh()
@@ -203,20 +316,22 @@ void Desktop::reloadDesktopImage()
 {
     // A picture that does not load (a copy still being written) keeps the one shown.
     QImage image = loadPicture(m_theme.desktopImage, m_screen.size);
-    if (!image.isNull())
+    if (!image.isNull()) {
         m_background = std::move(image);
+        m_composer.setBackground(m_background);
+    }
 }
 
 qint64 Desktop::answerSend(quint32 message, qint64 wParam, qint64 lParam)
 {
     if (message == MessageUser)
-        return answerUser(wParam, false);
+        return answerUser(wParam, lParam, false);
     // Close and the menu commands answer nothing; sent or posted, they do the same.
     answerPost(message, wParam, lParam);
     return 0;
 }
 
-void Desktop::answerPost(quint32 message, qint64 wParam, qint64)
+void Desktop::answerPost(quint32 message, qint64 wParam, qint64 lParam)
 {
     switch (message) {
     case MessageClose:
@@ -228,14 +343,14 @@ void Desktop::answerPost(quint32 message, qint64 wParam, qint64)
             comeForward();
         break;
     case MessageUser:
-        answerUser(wParam, true);
+        answerUser(wParam, lParam, true);
         break;
     default:
         break;
     }
 }
 
-qint64 Desktop::answerUser(qint64 wParam, bool posted)
+qint64 Desktop::answerUser(qint64 wParam, qint64 lParam, bool posted)
 {
     if (wParam < 0 || wParam > MaxCode)
         return 0;
@@ -245,7 +360,19 @@ qint64 Desktop::answerUser(qint64 wParam, bool posted)
         reloadSettings();
         return 0;
     case DesktopFullRefresh:
+        m_composer.revalidate();
         fullRefresh();
+        return 0;
+    case DesktopChangePageLayer:
+        // A page switch may ask whether to clone the page: the caller has its answer first.
+        QTimer::singleShot(0, this, [this, lParam] { changePageAndLayer(lParam); });
+        return 0;
+    case DesktopShowMenuPopup:
+        // The popup waits for the user: the caller has its answer first.
+        QTimer::singleShot(0, this, [this] {
+            if (m_menu && !m_closed)
+                m_menu->showFromNewButton();
+        });
         return 0;
     default:
         return posted ? 0 : answerNumber(code);
@@ -263,9 +390,25 @@ qint64 Desktop::answerNumber(quint32 code)
         return DesktopBuildNumber;
     case DesktopGetWindowId:
         return m_window && !m_closed ? qint64(m_window->winId()) : 0;
+    case DesktopGetPage:
+        return m_model.page();
+    case DesktopGetLayer:
+        return m_model.layer();
     default:
         return 0;
     }
+}
+
+void Desktop::changePageAndLayer(qint64 argument)
+{
+    if (m_closed || !m_loaded || argument < 0)
+        return;
+    const int page = int(argument & PageLayerMask);
+    const int layer = int((argument >> LayerShift) & PageLayerMask);
+    const bool changed = page != m_model.page() ? m_model.switchPage(page, layer, SwitchMode::Normal)
+                                                : m_model.setLayer(layer);
+    if (changed)
+        comeForward();
 }
 
 QString Desktop::answerText(quint32 code)
@@ -304,6 +447,7 @@ void Desktop::finish()
 {
     if (m_hooks.releaseLibraries)
         m_hooks.releaseLibraries();
+    m_menu.reset();
     delete m_window;
     m_window = nullptr;
     m_frame = QImage();

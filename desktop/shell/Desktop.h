@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/model/DesktopModel.h"
+#include "desktop/render/DesktopComposer.h"
 #include "desktop/shell/DesktopConfig.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"
@@ -11,8 +13,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace kyr {
 
+class DesktopMenu;
+class DesktopTargets;
 class DesktopWindow;
 
 // The category filters of the calendar and tasks panels; both start as "all categories".
@@ -54,6 +60,21 @@ public:
     void fullRefresh();
     // A full refresh now when the desktop is in front, else on the next tick that finds it in front.
     void requestFullRefresh();
+    // Redraws slot n with its caption, as it is laid out now (its area before and after a change of its
+    // file or rectangle is what a caller invalidates).
+    void invalidateSlot(int slot);
+    // Redraws a rectangle of the desktop from the theme and the slots.
+    void invalidate(const QRect &rect);
+    // Composes a rectangle of the frame from the background, the slots and the panels.
+    void compose(const QRect &rect);
+
+    // The page, layer and slots shown. Switching pages or layers through it redraws the desktop and tells
+    // the taskbar.
+    DesktopModel &model() { return m_model; }
+    const DesktopModel &model() const { return m_model; }
+    DesktopComposer &composer() { return m_composer; }
+    // What the user is doing that changes the drawing (the item being moved).
+    DrawState &drawState() { return m_drawState; }
 
     // The protocol (desktop/shell/DesktopProtocol.h).
     qint64 answerSend(quint32 message, qint64 wParam, qint64 lParam);
@@ -78,6 +99,9 @@ public:
     const QImage &frame() const { return m_frame; }
     PeriodicTick &tick() { return m_tick; }
     ThemeWatch &themeWatch() { return m_watch; }
+    // Opening targets and the Menu; null until the desktop is loaded.
+    DesktopTargets *targets() const { return m_targets.get(); }
+    DesktopMenu *menu() const { return m_menu.get(); }
 
 signals:
     void ended(int exitCode);
@@ -87,8 +111,12 @@ private:
     void prepareThemeFolder();
     void watchTheme();
     void reloadDesktopImage();
-    void compose();
-    qint64 answerUser(qint64 wParam, bool posted);
+    DesktopModelHooks modelHooks();
+    void pageLoaded();
+    void configureComposer();
+    qint64 answerUser(qint64 wParam, qint64 lParam, bool posted);
+    void changePageAndLayer(qint64 argument);
+    void createTargetsAndMenu();
 
     ScreenGeometry m_screen;
     DesktopHooks m_hooks;
@@ -102,6 +130,11 @@ private:
     QImage m_frame;      // the composed desktop: screen width x desktop height
     PeriodicTick m_tick;
     ThemeWatch m_watch;
+    DesktopModel m_model;
+    DesktopComposer m_composer;
+    DrawState m_drawState;
+    std::unique_ptr<DesktopTargets> m_targets;
+    std::unique_ptr<DesktopMenu> m_menu;
     bool m_loaded = false;
     bool m_closed = false;
 };

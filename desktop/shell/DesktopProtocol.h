@@ -46,6 +46,9 @@ enum DesktopCode : quint32
     DesktopGetWindowId = 40090,
 };
 
+// What the desktop posts to the taskbar's window (MessageUser) after every change of page or layer.
+inline constexpr quint32 TaskbarPageChanged = 40011;
+
 // The version a running desktop reports: 2.40, build 1.
 inline constexpr quint32 DesktopMajorVersion = 2;
 inline constexpr quint32 DesktopMinorVersion = 40;

@@ -117,6 +117,42 @@ void KYR_FreeBitmap(KYR_Bitmap *bitmap);
  * never changed. */
 int KYR_ExecuteDirective(const char16_t *target);
 
+/* An icon: a picture whose transparent pixels let what lies under it show. Owned by the caller, released
+ * with KYR_DestroyIcon. */
+typedef struct KYR_Icon KYR_Icon;
+
+/* Loads a picture file (as KYR_SHLoadDIBitmap does) as an icon: every pixel of exactly red 0, green 128,
+ * blue 128 is transparent, every other pixel keeps its colour. Result: an icon owned by the caller, or 0
+ * when the file is missing or not a picture. */
+KYR_Icon *KYR_LoadIconFromFile(const char16_t *path);
+
+/* The running desktop's theme icon for a file or folder, from the "Icons" folder of its theme root folder:
+ * "<name>_<size><ext>" for the item itself (its name with any extension); for a shortcut (".lnk"), the
+ * icon of its target by name, else "type_folderlink_<size><ext>" when the target is a folder, else the
+ * library's folder icon; "type_<extension without dot>_<size><ext>" for every file of that type;
+ * "type_storagecard_mounted_<size><ext>" for a storage card's root. Without a theme icon, the platform's
+ * icon for the file, except for a plain folder at the large size and for a storage card. size: 0 large
+ * ("large"), 1 small ("small"); imageExtension: the theme's picture extension, such as ".png". Names are
+ * found whatever their letter case. Result: an icon owned by the caller, or 0 when there is none, for any
+ * other size, and when the desktop is not running. */
+KYR_Icon *KYR_GetCustomIcon(const char16_t *path, const char16_t *imageExtension, int size);
+
+/* Size and pixels of an icon, in the form of KYR_BitmapInfo; pixels belong to the icon and are valid until
+ * KYR_DestroyIcon. Result: 1, or 0 for a null icon or info. */
+int KYR_GetIconInfo(const KYR_Icon *icon, KYR_BitmapInfo *info);
+
+/* Releases an icon from KYR_LoadIconFromFile or KYR_GetCustomIcon; 0 is accepted and ignored. */
+void KYR_DestroyIcon(KYR_Icon *icon);
+
+/* Draws the rectangle of source at (sourceX, sourceY), width x height, over destination at (x, y) with the
+ * given opacity in percent: each colour part becomes destination * (100 - opacity) / 100 + source *
+ * opacity / 100 in whole numbers. Source pixels of the colour key (red in the low byte, blue in the third)
+ * and transparent source pixels leave the destination as it was (at most one unit darker). Opacity is taken
+ * within 0 to 100 and the rectangle within both bitmaps. The destination's pixels change in place; both
+ * bitmaps stay the caller's. Result: 1 when drawn, 0 for a null bitmap or an empty rectangle. */
+int KYR_DrawTranslucent(const KYR_Bitmap *source, KYR_Bitmap *destination, int x, int y, int sourceX,
+                        int sourceY, int opacity, int width, int height, uint32_t colourKey);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,253 @@
+// kyr-bench-desktop: what drawing the desktop costs at 480x640 with 64 slots, each figure as a ratio to
+// copying one frame (memcpy) measured in the same run, and the desktop's start to its first frame against
+// a minimal Qt window started the same way. Prints the figures and the goals; run it by hand.
+#include "common/Paths.h"
+#include "common/TextWriter.h"
+#include "desktop/model/DesktopModel.h"
+#include "desktop/model/PageLayout.h"
+#include "desktop/model/SlotFile.h"
+#include "desktop/render/DesktopComposer.h"
+#include "desktop/shell/Desktop.h"
+#include "desktop/shell/DesktopWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace kyr;
+
+namespace {
+
+const QSize Screen(480, 640);
+constexpr int Slots = 64;
+constexpr int Columns = 8;
+constexpr int PictureSide = 48;
+constexpr int Rounds = 200;
+constexpr int SwitchRounds = 40;
+constexpr int StartRounds = 8;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// The median time of a step, in nanoseconds.
+double median(int rounds, const std::function<void()> &step, const std::function<void()> &before = {})
+{
+    std::vector<qint64> times;
+    times.reserve(size_t(rounds));
+    for (int i = 0; i < rounds; ++i) {
+        if (before)
+            before();
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    return double(times[times.size() / 2]);
+}
+
+QImage slotPicture(int page, int slot)
+{
+    QImage image(PictureSide, PictureSide, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromHsv((slot * 37 + page * 11) % 360, 160, 220));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, PictureSide - 4, PictureSide - 4), 10, 10);
+    return image;
+}
+
+// A page of 64 custom images, each with its own small PNG, half of them with captions.
+void writePage(const QString &themeFolder, int page)
+{
+    const QString folder = pageFolderPath(themeFolder, page);
+    QDir().mkpath(folder);
+    PageLayout layout;
+    layout.textColor = ColorTriple{255, 255, 255};
+    for (int n = 1; n <= Slots; ++n) {
+        const int left = 6 + ((n - 1) % Columns) * 59;
+        const int top = 4 + ((n - 1) / Columns) * 72;
+        layout.slotTable.set(n, SlotEdges{top, left, left + PictureSide, top + PictureSide},
+                             SlotKindCustomImage);
+        SlotRecord record;
+        record.target = QStringLiteral("/nowhere/App%1").arg(n);
+        if (n % 2 == 0)
+            record.caption = QStringLiteral("Program %1").arg(n);
+        if (!writeSlotFile(slotFilePath(folder, n), record))
+            qFatal("cannot write a slot file");
+        slotPicture(page, n).save(folder + QStringLiteral("/App%1.png").arg(n), "PNG");
+    }
+    if (!writePageLayout(pageLayoutPath(themeFolder, page), layout))
+        qFatal("cannot write a layout file");
+}
+
+QString makeDataRoot(const QString &root)
+{
+    const QString themeRoot = root + QStringLiteral("/Themes/Bench");
+    const QString themeFolder = themeRoot + QStringLiteral("/Bench");
+    QDir().mkpath(themeFolder + QStringLiteral("/Images"));
+    QImage background(Screen, QImage::Format_RGB32);
+    QPainter p(&background);
+    QLinearGradient gradient(0, 0, 0, Screen.height());
+    gradient.setColorAt(0, QColor(20, 30, 80));
+    gradient.setColorAt(1, QColor(80, 20, 60));
+    p.fillRect(background.rect(), gradient);
+    p.end();
+    background.save(themeRoot + QStringLiteral("/Bench.png"), "PNG");
+    for (int page = 1; page <= 3; ++page)
+        writePage(themeFolder, page);
+    QDir().mkpath(root + QStringLiteral("/User/Config"));
+    if (!writeTextFile(configFile(root + u'/', widthFileName(u"desktop", Screen.width())),
+                       themeRoot + QStringLiteral("/Bench.png")))
+        qFatal("cannot write the configuration");
+    return themeFolder;
+}
+
+void line(const QString &what, double ns, double frameNs, const QString &goal)
+{
+    out() << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(0)
+          << QString::number(ns / 1000.0, 'f', 1) << " us  " << QString::number(ns / frameNs, 'f', 2)
+          << "x frame copy  (" << goal << ")\n";
+}
+
+void drawingFigures(const QString &themeFolder)
+{
+    QImage frame(Screen, QImage::Format_RGB32);
+    QImage copy(Screen, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    quint64 sink = 0;
+    const double frameNs = median(Rounds * 5, [&] {
+        std::memcpy(copy.bits(), frame.constBits(), size_t(frame.sizeInBytes()));
+        sink += copy.constBits()[sink % 64];
+    });
+
+    QImage background(Screen, QImage::Format_RGB32);
+    background.fill(QColor(30, 40, 90));
+    DesktopComposer composer;
+    RenderSettings settings = RenderSettings::forScreenWidth(Screen.width());
+    settings.themeFolder = themeFolder;
+    settings.defaultFace = QStringLiteral("DejaVu Sans");
+    composer.setSettings(settings);
+    composer.setBackground(background);
+    composer.setPictureLimit(Screen);
+    DesktopModel model;
+    model.start(themeFolder);
+
+    composer.compose(frame, frame.rect(), model);
+    const double recompose = median(Rounds, [&] { composer.compose(frame, frame.rect(), model); });
+
+    int page = 2;
+    const auto switchPage = [&] {
+        model.switchPage(page, 0, SwitchMode::Normal);
+        composer.compose(frame, frame.rect(), model);
+        page = page == 2 ? 3 : 2;
+    };
+    switchPage();
+    switchPage();
+    const double warm = median(SwitchRounds, switchPage);
+    const double cold = median(SwitchRounds, switchPage, [&] { composer.clearCaches(); });
+
+    out() << "Desktop drawing at " << Screen.width() << "x" << Screen.height() << ", " << Slots
+          << " slots (custom images, half with captions)\n";
+    line(QStringLiteral("frame copy (memcpy)"), frameNs, frameNs, QStringLiteral("the unit"));
+    line(QStringLiteral("full recomposition"), recompose, frameNs, QStringLiteral("goal: at most 3x"));
+    line(QStringLiteral("page switch, warm caches"), warm, frameNs, QStringLiteral("goal: at most 20x"));
+    line(QStringLiteral("page switch, cold caches"), cold, frameNs, QStringLiteral("goal: at most 100x"));
+    if (sink == 1)
+        out() << "";
+}
+
+// A child process: quits right after its window's first paint.
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+class MinimalWindow : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_frame); }
+
+private:
+    QImage m_frame = [] {
+        QImage image(Screen, QImage::Format_RGB32);
+        image.fill(QColor(30, 40, 90));
+        return image;
+    }();
+};
+
+int runChild(QApplication &app, const QString &kind, const QString &root)
+{
+    FirstPaint firstPaint;
+    if (kind == u"window") {
+        MinimalWindow window;
+        window.setGeometry(QRect(QPoint(0, 0), Screen));
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return app.exec();
+    }
+    Desktop desktop(ScreenGeometry{Screen, 0});
+    if (!desktop.load(root + u'/'))
+        return 1;
+    desktop.window()->installEventFilter(&firstPaint);
+    desktop.show();
+    return app.exec();
+}
+
+double startTime(const QString &kind, const QString &root)
+{
+    return median(StartRounds, [&] {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind, root});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0)
+            qFatal("the %s child did not start", qPrintable(kind));
+    });
+}
+
+void startFigures(const QString &root)
+{
+    const double window = startTime(QStringLiteral("window"), root);
+    const double desktop = startTime(QStringLiteral("desktop"), root);
+    out() << "Start to the first full frame (offscreen): desktop " << QString::number(desktop / 1e6, 'f', 1)
+          << " ms, minimal Qt window " << QString::number(window / 1e6, 'f', 1)
+          << " ms: " << QString::number(desktop / window, 'f', 2) << "x  (goal: at most 1.3x)\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KYR_DEVICE", "fake");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == u"--child")
+        return runChild(app, arguments.at(2), arguments.at(3));
+
+    QTemporaryDir root;
+    qputenv("KYR_HOME", root.path().toLocal8Bit());
+    const QString themeFolder = makeDataRoot(root.path());
+    drawingFigures(themeFolder);
+    startFigures(root.path());
+    return 0;
+}

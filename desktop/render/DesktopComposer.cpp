@@ -1,0 +1,655 @@
+#include "desktop/render/DesktopComposer.h"
+
+#include "desktop/model/DesktopModel.h"
+#include "desktop/model/LayerRules.h"
+#include "desktop/model/PageTargets.h"
+#include "library/icons/BuiltinIcons.h"
+#include "library/icons/TargetIcons.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kyr {
+
+namespace {
+
+// Slots are picked for a paint rectangle widened by this much on the left and right, so that captions that
+// overhang their slot are drawn again with it.
+constexpr int PaintMargin = 10;
+// Room around a caption's measured box for glyphs that reach beyond it.
+constexpr int CaptionMargin = 2;
+// Caches of drawn captions and platform icons are emptied when they grow beyond this many entries.
+constexpr int MaxCaptions = 1024;
+constexpr int MaxPlatformIcons = 512;
+
+constexpr int ReferenceWidth = 240;
+constexpr int ReferenceLargeIcon = 32;
+constexpr int ReferenceSmallIcon = 16;
+constexpr int ReferenceFontPixels = 12;
+
+constexpr int TextFlagsOneLine = Qt::TextSingleLine | Qt::TextShowMnemonic;
+constexpr int TextFlagsWrapped = Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+// Captions beginning with this name information items, whose text changes while the slot does not.
+constexpr QChar LiveCaptionMark = u'#';
+
+int scaled(int reference, int screenWidth)
+{
+    return screenWidth > 0 ? std::max(1, reference * screenWidth / ReferenceWidth) : reference;
+}
+
+bool isDrawnKind(int kind)
+{
+    return kind == SlotKindLargeIcon || kind == SlotKindSmallIcon || kind == SlotKindCustomImage ||
+           kind == SlotKindText || kind == SlotKindOverlay;
+}
+
+QRect edgesRect(const SlotEdges &edges)
+{
+    return QRect(QPoint(edges.left, edges.top), QPoint(edges.right - 1, edges.bottom - 1));
+}
+
+QFont::Weight qtWeight(int weight)
+{
+    if (weight <= 0)
+        return QFont::Normal;
+    return QFont::Weight(std::clamp(weight, 1, 1000));
+}
+
+// A display name is used as a file name in the theme: anything that could reach outside the folder is not
+// a name of a picture there.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent; empty for none.
+QRect inkBounds(const QImage &image)
+{
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+RenderSettings RenderSettings::forScreenWidth(int screenWidth)
+{
+    RenderSettings settings;
+    settings.largeIcon = scaled(ReferenceLargeIcon, screenWidth);
+    settings.smallIcon = scaled(ReferenceSmallIcon, screenWidth);
+    settings.defaultFontPixels = scaled(ReferenceFontPixels, screenWidth);
+    return settings;
+}
+
+// The state of one recomposition.
+struct DesktopComposer::Pass
+{
+    QPainter &painter;
+    QRect paintRect;
+    DesktopModel &model;
+    const DrawState &state;
+    RecordPage *page = nullptr;
+    bool panelDrawn[2] = {false, false};
+    const SlotRecord *hiddenRecord = nullptr;
+};
+
+DesktopComposer::DesktopComposer(RenderHooks hooks) : m_hooks(std::move(hooks)) {}
+
+DesktopComposer::~DesktopComposer() = default;
+
+void DesktopComposer::setHooks(RenderHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    ++m_settingsVersion;
+}
+
+void DesktopComposer::setSettings(const RenderSettings &settings)
+{
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    m_fonts.clear();
+    m_captions.clear();
+    ++m_settingsVersion;
+}
+
+void DesktopComposer::setBackground(const QImage &background)
+{
+    // Kept opaque, so that each recomposition copies it instead of blending it.
+    m_background = QImage(background.size(), QImage::Format_RGB32);
+    m_background.fill(Qt::white);
+    QPainter painter(&m_background);
+    painter.drawImage(0, 0, background);
+}
+
+quint64 DesktopComposer::fontKey(const FontTriple &font)
+{
+    return (quint64(quint32(font.height)) << 40) ^ (quint64(quint32(font.width)) << 20) ^
+           quint64(quint32(font.weight));
+}
+
+void DesktopComposer::clearCaches()
+{
+    m_watch.clear();
+    m_pictures.clear();
+    m_records.clear();
+    m_platformIcons.clear();
+    m_builtinIcons.clear();
+    m_fonts.clear();
+    m_captions.clear();
+}
+
+void DesktopComposer::compose(QImage &frame, const QRect &paintRect, DesktopModel &model,
+                              const DrawState &state)
+{
+    const QRect rect = paintRect.intersected(frame.rect());
+    if (rect.isEmpty())
+        return;
+    ++m_pass;
+    m_watch.poll();
+    m_pictures.beginPass();
+
+    QPainter painter(&frame);
+    painter.setClipRect(rect);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect fromBackground = rect.intersected(m_background.rect());
+    if (fromBackground != rect)
+        painter.fillRect(rect, Qt::white);
+    if (!fromBackground.isEmpty())
+        painter.drawImage(fromBackground.topLeft(), m_background, fromBackground);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    Pass pass{painter, rect, model, state};
+    drawSlots(pass);
+
+    const int layer = model.layer();
+    const PageLayout &page = model.layout();
+    drawPanelIf(pass, Panel::Calendar, isPanelVisible(page.calendar.layer, layer));
+    drawPanelIf(pass, Panel::Tasks, isPanelVisible(page.tasks.layer, layer));
+}
+
+// Slot files.
+
+DesktopComposer::RecordPage &DesktopComposer::recordPage(const QString &pageFolder, quint64 pass)
+{
+    RecordPage &page = m_records[pageFolder];
+    if (page.pass != pass) {
+        page.pass = pass;
+        // Asked before any file is read, so that no change after the reading goes unseen.
+        page.generation = m_watch.generation(pageFolder);
+    }
+    return page;
+}
+
+const SlotRecord *DesktopComposer::slotRecord(RecordPage &page, const QString &pageFolder, int slot,
+                                              quint64 pass)
+{
+    if (pageFolder.isEmpty() || !SlotTable::isSlotNumber(slot))
+        return nullptr;
+    CachedRecord &cached = page.entries[size_t(slot)];
+    if (cached.pass != pass) {
+        cached.pass = pass;
+        if (page.generation == 0 || page.generation != cached.generation) {
+            cached.generation = page.generation;
+            const QString path = slotFilePath(pageFolder, slot);
+            const FileStamp stamp = FileStamp::of(path);
+            if (stamp != cached.stamp || !stamp.exists()) {
+                cached.stamp = stamp;
+                cached.record = stamp.exists() ? readSlotFile(path) : std::nullopt;
+            }
+        }
+    }
+    return cached.record ? &*cached.record : nullptr;
+}
+
+// Drawing order.
+
+void DesktopComposer::drawSlots(Pass &pass)
+{
+    const QRect widened = pass.paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
+    const SlotTable &table = pass.model.slotTable();
+    const QString &pageFolder = pass.model.pageFolder();
+    if (pageFolder.isEmpty())
+        return;
+    pass.page = &recordPage(pageFolder, m_pass);
+    if (pass.state.movingOverlay && SlotTable::isSlotNumber(pass.state.hiddenItem))
+        pass.hiddenRecord = slotRecord(*pass.page, pageFolder, pass.state.hiddenItem, m_pass);
+    for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
+        if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
+            !slotRect(table.edges(slot)).intersects(widened))
+            continue;
+        const SlotRecord *record = slotRecord(*pass.page, pageFolder, slot, m_pass);
+        if (!record || skippedWhileMoving(pass, slot, *record))
+            continue;
+        drawSlot(pass, slot, *record);
+    }
+}
+
+bool DesktopComposer::skippedWhileMoving(Pass &pass, int slot, const SlotRecord &record)
+{
+    const int hidden = pass.state.hiddenItem;
+    if (slot == hidden)
+        return true;
+    // The slots lying on an overlay image that is being moved travel with it.
+    if (!pass.state.movingOverlay || !pass.hiddenRecord || slot < hidden)
+        return false;
+    const SlotTable &table = pass.model.slotTable();
+    return record.layer == pass.hiddenRecord->layer &&
+           edgesRect(table.edges(slot)).intersects(edgesRect(table.edges(hidden)));
+}
+
+void DesktopComposer::drawSlot(Pass &pass, int slot, const SlotRecord &record)
+{
+    const int layer = pass.model.layer();
+    if (!isSlotVisible(record.layer, layer))
+        return;
+    const PageLayout &page = pass.model.layout();
+    // Panels of a lower layer that shows through go underneath this slot. A panel is never drawn on a layer
+    // where a slot of its layer value would not show.
+    drawPanelIf(pass, Panel::Calendar,
+                isPanelBelowSlot(page.calendar.layer, record.layer) &&
+                    isSlotVisible(page.calendar.layer, layer));
+    drawPanelIf(pass, Panel::Tasks,
+                isPanelBelowSlot(page.tasks.layer, record.layer) && isSlotVisible(page.tasks.layer, layer));
+
+    SlotTable &table = pass.model.slotTable();
+    const int kind = table.kind(slot);
+    const SlotPlan &drawn = plan(pass, slot, record, table.edges(slot), kind);
+    for (int i = 0; i < drawn.blitCount; ++i) {
+        const Blit &blit = drawn.blits[size_t(i)];
+        if (QRect(blit.at, blit.image.size()).intersects(pass.paintRect))
+            pass.painter.drawImage(blit.at, blit.image);
+    }
+    if (drawn.edgesAfter != table.edges(slot))
+        table.setEdges(slot, drawn.edgesAfter);
+    if (kind == SlotKindOverlay)
+        return;
+
+    const int slotLayer = layerNumberOf(record.layer);
+    const auto placedWith = [&](const PanelLayout &panel) {
+        const int value = panel.layer;
+        const bool here =
+            value < LayerBehaviourStep ? value == layer : value - LayerBehaviourStep == slotLayer;
+        return here && isSlotVisible(value, layer);
+    };
+    drawPanelIf(pass, Panel::Calendar, placedWith(page.calendar));
+    drawPanelIf(pass, Panel::Tasks, placedWith(page.tasks));
+}
+
+bool DesktopComposer::panelCanDraw(const Pass &pass, Panel panel) const
+{
+    const int index = panel == Panel::Calendar ? 0 : 1;
+    const PanelLayout &layout =
+        panel == Panel::Calendar ? pass.model.layout().calendar : pass.model.layout().tasks;
+    const int item = panel == Panel::Calendar ? CalendarPanelItem : TasksPanelItem;
+    return !pass.panelDrawn[index] && layout.rows >= 1 && pass.state.hiddenItem != item &&
+           m_hooks.drawPanel && m_hooks.panelReady && m_hooks.panelReady(panel);
+}
+
+void DesktopComposer::drawPanelIf(Pass &pass, Panel panel, bool placed)
+{
+    if (!placed || !panelCanDraw(pass, panel))
+        return;
+    pass.panelDrawn[panel == Panel::Calendar ? 0 : 1] = true;
+    pass.painter.save();
+    m_hooks.drawPanel(pass.painter, panel, pass.paintRect);
+    pass.painter.restore();
+}
+
+// Slot plans.
+
+QString DesktopComposer::shownCaption(const SlotRecord &record, int slot) const
+{
+    if (record.caption.isEmpty() || isOverlayTarget(record.target))
+        return {};
+    if (m_hooks.expandCaption && record.caption.startsWith(LiveCaptionMark))
+        return m_hooks.expandCaption(record.caption, slot);
+    return record.caption;
+}
+
+bool DesktopComposer::isCurrent(const SlotPlan &plan, const SlotEdges &edges, int kind,
+                                const QString &caption) const
+{
+    return plan.made && plan.watched && plan.changeCount == m_watch.changeCount() &&
+           plan.settingsVersion == m_settingsVersion && plan.edgesBefore == edges && plan.kind == kind &&
+           plan.shownCaption == caption;
+}
+
+const DesktopComposer::SlotPlan &DesktopComposer::plan(Pass &pass, int slot, const SlotRecord &record,
+                                                       SlotEdges edges, int kind)
+{
+    SlotPlan &slotPlan = pass.page->plans[size_t(slot)];
+    const QString caption = shownCaption(record, slot);
+    if (isCurrent(slotPlan, edges, kind, caption))
+        return slotPlan;
+    slotPlan = SlotPlan{};
+    slotPlan.made = true;
+    slotPlan.changeCount = m_watch.changeCount();
+    slotPlan.settingsVersion = m_settingsVersion;
+    slotPlan.edgesBefore = edges;
+    slotPlan.kind = kind;
+    slotPlan.shownCaption = caption;
+    slotPlan.edgesAfter = edges;
+    depend(slotPlan, pass.model.pageFolder());
+    makePlan(slotPlan, pass.model.pageFolder(), pass.model.layout(), record);
+    return slotPlan;
+}
+
+void DesktopComposer::makePlan(SlotPlan &plan, const QString &pageFolder, const PageLayout &page,
+                               const SlotRecord &record)
+{
+    if (!plan.shownCaption.isEmpty())
+        planCaption(plan, page, record);
+    planPicture(plan, pageFolder, record);
+}
+
+void DesktopComposer::depend(SlotPlan &plan, const QString &folder)
+{
+    if (m_watch.generation(folder) == 0)
+        plan.watched = false;
+}
+
+void DesktopComposer::add(SlotPlan &plan, const QImage &image, QPoint at)
+{
+    if (image.isNull() || plan.blitCount >= int(plan.blits.size()))
+        return;
+    plan.blits[size_t(plan.blitCount++)] = Blit{image, at};
+}
+
+// Captions.
+
+QColor DesktopComposer::textColor(const ColorTriple &own, const ColorTriple &page) const
+{
+    const ColorTriple &chosen = !own.isDefault() ? own : page;
+    if (chosen.isDefault())
+        return m_settings.systemTextColor;
+    return QColor(chosen.red & 0xff, chosen.green & 0xff, chosen.blue & 0xff);
+}
+
+const DesktopComposer::Fonts &DesktopComposer::fonts(const FontTriple &font)
+{
+    const quint64 key = fontKey(font);
+    auto found = m_fonts.constFind(key);
+    if (found != m_fonts.constEnd())
+        return *found;
+    QFont qfont(m_settings.defaultFace.isEmpty() ? QFont().family() : m_settings.defaultFace);
+    qfont.setPixelSize(font.height != 0 ? std::abs(font.height) : m_settings.defaultFontPixels);
+    qfont.setWeight(qtWeight(font.weight));
+    qfont.setStyleStrategy(m_settings.clearType
+                               ? QFont::PreferAntialias
+                               : QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    if (font.width > 0) {
+        const int average = QFontMetrics(qfont).averageCharWidth();
+        if (average > 0)
+            qfont.setStretch(std::clamp(font.width * 100 / average, 1, 4000));
+    }
+    Fonts entry{qfont, QFontMetrics(qfont).height()};
+    return *m_fonts.insert(key, entry);
+}
+
+// Blending costs by the pixel, so a caption keeps only the pixels its text covers.
+void DesktopComposer::trimToInk(CaptionSprite &sprite)
+{
+    const QRect ink = inkBounds(sprite.image);
+    sprite.offset = ink.topLeft() - QPoint(CaptionMargin, CaptionMargin);
+    sprite.image = ink.isEmpty() ? QImage() : sprite.image.copy(ink);
+}
+
+const DesktopComposer::CaptionSprite &DesktopComposer::caption(const QString &text, const FontTriple &font,
+                                                               QColor color, CaptionLayout layout)
+{
+    const bool wrapped = layout == CaptionLayout::Large;
+    const CaptionKey key{text, fontKey(font), color.rgba(), wrapped};
+    auto found = m_captions.constFind(key);
+    if (found != m_captions.constEnd())
+        return *found;
+    if (m_captions.size() >= MaxCaptions)
+        m_captions.clear();
+
+    const QFont &qfont = fonts(font).font;
+    const QFontMetrics metrics(qfont);
+    const int measureWidth = captionMeasureWidth(m_settings.largeIcon);
+    const QRect measureBox(0, 0, measureWidth, measureWidth);
+    const QRect measured =
+        metrics.boundingRect(measureBox, wrapped ? TextFlagsWrapped : TextFlagsOneLine, text);
+    CaptionSprite sprite;
+    sprite.textSize = QSize(measured.width(), measured.height());
+
+    const int imageWidth = wrapped ? std::max(measureWidth, measured.width()) : measured.width();
+    sprite.image = QImage(imageWidth + 2 * CaptionMargin, measured.height() + 2 * CaptionMargin,
+                          QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    QPainter painter(&sprite.image);
+    painter.setFont(qfont);
+    painter.setPen(color);
+    if (wrapped) {
+        const QRect box(CaptionMargin + (imageWidth - measureWidth) / 2, CaptionMargin, measureWidth,
+                        measured.height());
+        painter.drawText(box, TextFlagsWrapped, text);
+    } else {
+        painter.drawText(QRect(CaptionMargin, CaptionMargin, measured.width(), measured.height()),
+                         TextFlagsOneLine, text);
+    }
+    painter.end();
+    trimToInk(sprite);
+    return *m_captions.insert(key, sprite);
+}
+
+std::optional<CaptionPlacement> DesktopComposer::layOutCaption(const PageLayout &page, const QString &text,
+                                                               const SlotRecord &record,
+                                                               const SlotEdges &edges, int kind,
+                                                               const CaptionSprite **sprite)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const FontTriple font = resolveFont(record.font, page.font, m_settings.defaultFont);
+    const CaptionLayout layout = captionLayoutFor(kind, edges, m_settings.smallIcon);
+    const CaptionSprite &drawn = caption(text, font, textColor(record.color, page.textColor), layout);
+    *sprite = &drawn;
+    return placeCaption(layout, edges, drawn.textSize, record.alignment, m_settings.largeIcon,
+                        m_settings.smallIcon);
+}
+
+void DesktopComposer::planCaption(SlotPlan &plan, const PageLayout &page, const SlotRecord &record)
+{
+    const CaptionSprite *sprite = nullptr;
+    const std::optional<CaptionPlacement> placement =
+        layOutCaption(page, plan.shownCaption, record, plan.edgesAfter, plan.kind, &sprite);
+    if (!placement)
+        return;
+    add(plan, sprite->image, placement->textRect.topLeft() + sprite->offset);
+    plan.edgesAfter = placement->edges;
+}
+
+QRect DesktopComposer::slotArea(int slot, DesktopModel &model)
+{
+    const SlotTable &table = model.slotTable();
+    if (!table.isUsed(slot))
+        return {};
+    ++m_pass;
+    m_watch.poll();
+    const SlotEdges edges = table.edges(slot);
+    QRect area = edgesRect(edges);
+    const QString &pageFolder = model.pageFolder();
+    if (pageFolder.isEmpty())
+        return area;
+    const SlotRecord *record = slotRecord(recordPage(pageFolder, m_pass), pageFolder, slot, m_pass);
+    const QString text = record ? shownCaption(*record, slot) : QString();
+    const CaptionSprite *sprite = nullptr;
+    const std::optional<CaptionPlacement> placement =
+        record ? layOutCaption(model.layout(), text, *record, edges, table.kind(slot), &sprite)
+               : std::nullopt;
+    if (placement) {
+        area |= placement->box;
+        area |= placement->textRect.adjusted(-CaptionMargin, -CaptionMargin, CaptionMargin, CaptionMargin);
+    }
+    return area;
+}
+
+// Pictures.
+
+QImage DesktopComposer::builtin(int icon, int size)
+{
+    const quint64 key = (quint64(quint32(icon)) << 32) | quint32(size);
+    auto found = m_builtinIcons.constFind(key);
+    if (found != m_builtinIcons.constEnd())
+        return *found;
+    return *m_builtinIcons.insert(key, builtinIcon(icon, size));
+}
+
+bool DesktopComposer::planThemePicture(SlotPlan &plan, const QString &folder, const QString &name,
+                                       bool keepBottom)
+{
+    depend(plan, folder);
+    const QImage image = m_pictures.picture(folder, name);
+    if (image.isNull())
+        return false;
+    plan.edgesAfter.right = plan.edgesAfter.left + image.width();
+    if (!keepBottom)
+        plan.edgesAfter.bottom = plan.edgesAfter.top + image.height();
+    add(plan, image, QPoint(plan.edgesAfter.left, plan.edgesAfter.top));
+    return true;
+}
+
+void DesktopComposer::planFallbackIcon(SlotPlan &plan)
+{
+    const int large = m_settings.largeIcon;
+    SlotEdges &edges = plan.edgesAfter;
+    if (plan.kind == SlotKindOverlay) {
+        edges.right = edges.left + large;
+        edges.bottom = edges.top + large;
+        add(plan, builtin(builtin::OverlayImage, large), QPoint(edges.left, edges.top));
+    } else if (plan.kind != SlotKindText) {
+        const int size = plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : large;
+        add(plan, builtin(builtin::PageLink, size), QPoint(edges.left, edges.top));
+    }
+}
+
+QString DesktopComposer::customImageName(const QString &target)
+{
+    const QString name = m_hooks.displayName ? m_hooks.displayName(target) : QFileInfo(target).fileName();
+    return isPlainFileName(name) ? name + m_settings.extension : QString();
+}
+
+QImage DesktopComposer::targetIcon(SlotPlan &plan, const SlotRecord &record, int size)
+{
+    if (const std::optional<int> icon = builtinIconForTarget(record.target))
+        return builtin(*icon, size);
+    if (record.attribute == SlotRecord::AttributeFolder ||
+        record.attribute == SlotRecord::AttributeFolder + 1)
+        return builtin(builtin::Folder, size);
+    if (record.attribute == SlotRecord::AttributeRoot)
+        return builtin(builtin::MyDevice, size);
+    if (!m_hooks.platformIcon)
+        return {};
+    QString target = record.target;
+    if (target.startsWith(u"@launcher", Qt::CaseInsensitive))
+        target = m_settings.dataRoot + QStringLiteral("KYRLauncher.exe");
+    const QString key = QString::number(size) + u'|' + target;
+    if (m_platformIcons.size() >= MaxPlatformIcons && !m_platformIcons.contains(key))
+        m_platformIcons.clear();
+    CachedIcon &cached = m_platformIcons[key];
+    const QFileInfo info(target);
+    if (!info.isAbsolute()) {
+        if (cached.image.isNull())
+            cached.image = loadPlatformIcon(target, size);
+        return cached.image;
+    }
+    // A target that is a file (a desktop entry, a program) is looked at again when it changes.
+    const QString folder = info.path();
+    depend(plan, folder);
+    if (cached.pass == m_pass)
+        return cached.image;
+    cached.pass = m_pass;
+    const quint64 generation = m_watch.generation(folder);
+    if (generation != 0 && generation == cached.generation && !cached.image.isNull())
+        return cached.image;
+    cached.generation = generation;
+    const FileStamp stamp = FileStamp::of(target);
+    if (cached.image.isNull() || stamp != cached.stamp) {
+        cached.stamp = stamp;
+        cached.image = loadPlatformIcon(target, size);
+    }
+    return cached.image;
+}
+
+QImage DesktopComposer::loadPlatformIcon(const QString &target, int size) const
+{
+    QImage image = m_hooks.platformIcon(target, size);
+    // The platform's icons are icon-sized: one that comes smaller is enlarged to the size.
+    if (!image.isNull() && image.width() < size && image.height() < size)
+        image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record)
+{
+    const QString images = imagesFolder();
+    const QString &extension = m_settings.extension;
+    const QPoint topLeft(plan.edgesAfter.left, plan.edgesAfter.top);
+
+    if (isOverlayTarget(record.target)) {
+        const std::optional<int> number = parseOverlayTarget(record.target);
+        const QString name = number ? QStringLiteral("OImage%1").arg(*number) + extension : QString();
+        if (!number || (!planThemePicture(plan, images, name, false) &&
+                        !planThemePicture(plan, pageFolder, name, false)))
+            planFallbackIcon(plan);
+        return;
+    }
+    if (isPageLinkTarget(record.target) && plan.kind != SlotKindText) {
+        if (plan.kind == SlotKindLargeIcon || plan.kind == SlotKindSmallIcon) {
+            const int size = plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : m_settings.largeIcon;
+            add(plan, builtin(builtin::PageLink, size), topLeft);
+            return;
+        }
+        const std::optional<PageLink> link = parsePageLink(record.target);
+        const QString name = link ? QStringLiteral("VPage%1").arg(link->page) + extension : QString();
+        if (!link || (!planThemePicture(plan, images, name, false) &&
+                      !planThemePicture(plan, pageFolder, name, false)))
+            planFallbackIcon(plan);
+        return;
+    }
+    switch (plan.kind) {
+    case SlotKindLargeIcon:
+    case SlotKindSmallIcon:
+        add(plan,
+            targetIcon(plan, record,
+                       plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : m_settings.largeIcon),
+            topLeft);
+        break;
+    case SlotKindCustomImage: {
+        // With a caption the caption decides the bottom edge; the picture only the right one.
+        const bool keepBottom = !record.caption.isEmpty();
+        const QString name = customImageName(record.target);
+        const bool drawn = !name.isEmpty() && (planThemePicture(plan, pageFolder, name, keepBottom) ||
+                                               planThemePicture(plan, images, name, keepBottom));
+        const int targetKind = record.targetKind();
+        if (!drawn && targetKind >= SlotRecord::AttributeFolder && targetKind <= SlotRecord::AttributeRoot)
+            planThemePicture(plan, images, QStringLiteral("FolderIcon") + extension, keepBottom);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace kyr

@@ -1,0 +1,123 @@
+#include "desktop/render/PictureCache.h"
+
+#include "library/PictureLoader.h"
+
+#include <QDir>
+
+namespace kyr {
+
+namespace {
+
+// Pictures beyond this many bytes are dropped when they were not used in the current pass.
+constexpr qint64 MaxCachedBytes = qint64(96) * 1024 * 1024;
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace
+
+PictureCache::PictureCache(FolderWatch *watch, QSize maxSize) : m_watch(watch), m_maxSize(maxSize) {}
+
+void PictureCache::setMaxSize(QSize maxSize)
+{
+    if (maxSize == m_maxSize)
+        return;
+    m_maxSize = maxSize;
+    m_pictures.clear();
+    m_bytes = 0;
+}
+
+void PictureCache::beginPass()
+{
+    ++m_pass;
+    trim();
+}
+
+void PictureCache::clear()
+{
+    m_folders.clear();
+    m_pictures.clear();
+    m_bytes = 0;
+}
+
+PictureCache::Folder &PictureCache::folder(const QString &path)
+{
+    Folder &entry = m_folders[path];
+    if (entry.pass == m_pass)
+        return entry;
+    entry.pass = m_pass;
+    // The watch is asked before the folder is looked at, so that no change after the look goes unseen.
+    const quint64 generation = m_watch ? m_watch->generation(path) : 0;
+    if (generation != 0 && generation == entry.generation)
+        return entry;
+    entry.generation = generation;
+    const FileStamp stamp = FileStamp::of(path);
+    if (stamp == entry.stamp)
+        return entry;
+    entry.stamp = stamp;
+    entry.names.clear();
+    entry.byFoldedName.clear();
+    QStringList names = QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    std::sort(names.begin(), names.end());
+    for (const QString &name : std::as_const(names)) {
+        entry.names.insert(name);
+        const QString folded = name.toCaseFolded();
+        if (!entry.byFoldedName.contains(folded))
+            entry.byFoldedName.insert(folded, name);
+    }
+    return entry;
+}
+
+QString PictureCache::find(const QString &folderPath, const QString &fileName)
+{
+    if (folderPath.isEmpty() || fileName.isEmpty())
+        return {};
+    const Folder &entry = folder(folderPath);
+    if (entry.names.contains(fileName))
+        return joined(folderPath, fileName);
+    const auto folded = entry.byFoldedName.constFind(fileName.toCaseFolded());
+    return folded == entry.byFoldedName.constEnd() ? QString() : joined(folderPath, *folded);
+}
+
+QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
+{
+    const QString path = find(folderPath, fileName);
+    if (path.isEmpty())
+        return {};
+    Picture &entry = m_pictures[path];
+    if (entry.pass == m_pass)
+        return entry.image;
+    entry.pass = m_pass;
+    const quint64 generation = m_watch ? m_watch->generation(folderPath) : 0;
+    if (generation != 0 && generation == entry.generation)
+        return entry.image;
+    entry.generation = generation;
+    const FileStamp stamp = FileStamp::of(path);
+    if (stamp == entry.stamp)
+        return entry.image;
+    m_bytes -= entry.image.sizeInBytes();
+    entry.stamp = stamp;
+    entry.image = loadPicture(path, m_maxSize);
+    m_bytes += entry.image.sizeInBytes();
+    ++m_decodes;
+    return entry.image;
+}
+
+void PictureCache::trim()
+{
+    if (m_bytes <= MaxCachedBytes)
+        return;
+    // Keep what the last pass drew; the rest is loaded again when a page needs it.
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (it->pass + 1 < m_pass) {
+            m_bytes -= it->image.sizeInBytes();
+            it = m_pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace kyr

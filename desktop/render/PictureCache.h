@@ -1,0 +1,72 @@
+#pragma once
+
+#include "desktop/render/FileStamp.h"
+#include "desktop/render/FolderWatch.h"
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+namespace kyr {
+
+// The theme pictures the desktop draws, kept between frames so that a recomposition costs no decoding.
+// Nothing stale is ever drawn: within each pass (one recomposition) every folder that is searched and every
+// picture that is used is checked against the file system, once, unless the folder watch vouches that
+// nothing in its folder changed since the last check; whatever changed on disk is looked up and loaded
+// again. Names are found ignoring case when the exact one is missing (theme files come from
+// case-insensitive systems).
+class PictureCache
+{
+public:
+    // Pictures are reduced to fit maxSize, keeping their aspect ratio; an empty size keeps them whole.
+    // Without a watch every use is checked against the file system.
+    explicit PictureCache(FolderWatch *watch = nullptr, QSize maxSize = {});
+
+    void setMaxSize(QSize maxSize);
+    // Starts a pass: folders and pictures are checked again when next used.
+    void beginPass();
+    // Forgets everything.
+    void clear();
+
+    // The path of fileName in folder, the exact name first, else the first name (in sort order) equal to
+    // it ignoring case; empty when the folder holds no such file.
+    QString find(const QString &folder, const QString &fileName);
+    // The picture fileName in folder, premultiplied ARGB with the transparent colour as alpha; null when it
+    // is missing or does not decode.
+    QImage picture(const QString &folder, const QString &fileName);
+
+    // How many pictures were decoded since the cache was made (a measure for tests and benchmarks).
+    int decodeCount() const { return m_decodes; }
+
+private:
+    struct Folder
+    {
+        FileStamp stamp;
+        quint64 pass = 0;
+        quint64 generation = 0;
+        QSet<QString> names;
+        QHash<QString, QString> byFoldedName; // case-folded name -> the first such name on disk
+    };
+    struct Picture
+    {
+        FileStamp stamp;
+        quint64 pass = 0;
+        quint64 generation = 0;
+        QImage image;
+    };
+
+    Folder &folder(const QString &path);
+    void trim();
+
+    FolderWatch *m_watch = nullptr;
+    QSize m_maxSize;
+    quint64 m_pass = 1;
+    QHash<QString, Folder> m_folders;
+    QHash<QString, Picture> m_pictures;
+    qint64 m_bytes = 0;
+    int m_decodes = 0;
+};
+
+} // namespace kyr

@@ -1,0 +1,102 @@
+// The desktop shows the page model: page 1 at start, and pages and layers switched through it (here by the
+// protocol's page command) are drawn and told to the taskbar.
+#include "desktop/model/PageLayout.h"
+#include "desktop/model/SlotFile.h"
+#include "desktop/shell/Desktop.h"
+#include "desktop/shell/DesktopProtocol.h"
+#include "platform/MessageBus.h"
+#include "platform/WindowMessages.h"
+#include "tests/desktop-shell/DesktopFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+
+using namespace kyr;
+
+namespace {
+
+constexpr QRgb PageOneColour = qRgb(220, 30, 30);
+constexpr QRgb PageTwoColour = qRgb(30, 200, 60);
+
+// A page with one custom image at (20, 20): a picture of the page's own colour in the page folder.
+bool writePage(const QString &themeFolder, int page, QRgb colour)
+{
+    const QString folder = pageFolderPath(themeFolder, page);
+    QDir().mkpath(folder);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(colour);
+    PageLayout layout;
+    layout.slotTable.set(1, SlotEdges{20, 20, 40, 40}, SlotKindCustomImage);
+    SlotRecord slot;
+    slot.target = QStringLiteral("/nowhere/Mark");
+    return picture.save(folder + QStringLiteral("/Mark.png"), "PNG") &&
+           writeSlotFile(slotFilePath(folder, 1), slot) &&
+           writePageLayout(pageLayoutPath(themeFolder, page), layout);
+}
+
+qint64 pageAndLayer(int page, int layer)
+{
+    return page + layer * 65536;
+}
+
+} // namespace
+
+class DesktopPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("KYR_SCREEN", "240x320"); }
+
+    void pagesAndLayersThroughTheModel()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a private session bus (scripts/test.sh runs the tests under dbus-run-session)");
+        test::TempDataRoot root;
+        QVERIFY(test::writeDesktopTheme(root));
+        const QString theme = root.filePath(QStringLiteral("Themes/Test/Desk"));
+        QVERIFY(writePage(theme, 1, PageOneColour));
+        QVERIFY(writePage(theme, 2, PageTwoColour));
+
+        int taskbarTold = 0;
+        WindowEndpoint taskbar;
+        WindowHandlers handlers;
+        handlers.post = [&](quint32 message, qint64 code, qint64) {
+            if (message == MessageUser && code == TaskbarPageChanged)
+                ++taskbarTold;
+        };
+        QCOMPARE(taskbar.claim(QString::fromUtf16(TaskbarWindowClass), handlers),
+                 WindowEndpoint::Claim::Owned);
+
+        Desktop desktop(screenGeometry());
+        QVERIFY(desktop.load(root.path()));
+        desktop.show();
+        QCOMPARE(desktop.model().page(), 1);
+        QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
+
+        desktop.answerPost(MessageUser, DesktopChangePageLayer, pageAndLayer(2, 0));
+        QTRY_COMPARE(desktop.answerNumber(DesktopGetPage), 2);
+        QCOMPARE(desktop.frame().pixel(25, 25), PageTwoColour);
+        QTRY_COMPARE(taskbarTold, 1);
+
+        // The same page on another layer only changes the layer, and tells the taskbar once more.
+        desktop.answerPost(MessageUser, DesktopChangePageLayer, pageAndLayer(2, 1));
+        QTRY_COMPARE(desktop.answerNumber(DesktopGetLayer), 1);
+        QCOMPARE(desktop.model().history().count(), 2);
+        QTRY_COMPARE(taskbarTold, 2);
+
+        // Numbers out of range change nothing.
+        desktop.answerPost(MessageUser, DesktopChangePageLayer, pageAndLayer(100, 0));
+        desktop.answerPost(MessageUser, DesktopChangePageLayer, pageAndLayer(1, 100));
+        QTest::qWait(50);
+        QCOMPARE(desktop.model().page(), 2);
+        QCOMPARE(desktop.model().layer(), 1);
+
+        QVERIFY(desktop.model().goBack());
+        QCOMPARE(desktop.model().page(), 1);
+        QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
+    }
+};
+
+KYR_TEST_MAIN(DesktopPagesTest)
+#include "tst_desktoppages.moc"
