@@ -13,7 +13,7 @@ QString substitutePercentS(QStringView text, QStringView value)
 
 namespace {
 
-struct Spec
+struct Placeholder
 {
     QString flags;
     QString width;
@@ -36,31 +36,31 @@ qsizetype readDigits(QStringView text, qsizetype pos, QString &out)
 }
 
 // Parses the placeholder that starts at text[start] == '%'. Returns false when it is not one we take.
-bool parseSpec(QStringView text, qsizetype start, Spec &spec)
+bool parsePlaceholder(QStringView text, qsizetype start, Placeholder &placeholder)
 {
     qsizetype pos = start + 1;
-    while (pos < text.size() && isFlag(text[pos]) && spec.flags.size() < 5)
-        spec.flags += text[pos++];
-    pos = readDigits(text, pos, spec.width);
+    while (pos < text.size() && isFlag(text[pos]) && placeholder.flags.size() < 5)
+        placeholder.flags += text[pos++];
+    pos = readDigits(text, pos, placeholder.width);
     if (pos < text.size() && text[pos] == u'.') {
-        spec.hasPrecision = true;
-        pos = readDigits(text, pos + 1, spec.precision);
+        placeholder.hasPrecision = true;
+        pos = readDigits(text, pos + 1, placeholder.precision);
     }
     // Length modifiers that do not change how we print: l, h (and "ls"/"hs" for text).
     while (pos < text.size() && (text[pos] == u'l' || text[pos] == u'h'))
         ++pos;
     if (pos >= text.size())
         return false;
-    spec.conversion = text[pos];
-    spec.end = pos + 1;
-    return QStringView(u"diuxXocfeEgGsS").contains(spec.conversion);
+    placeholder.conversion = text[pos];
+    placeholder.end = pos + 1;
+    return QStringView(u"diuxXocfeEgGsS").contains(placeholder.conversion);
 }
 
-QString cFormat(const Spec &spec, char conversion, const char *lengthModifier, auto value)
+QString cFormat(const Placeholder &placeholder, char conversion, const char *lengthModifier, auto value)
 {
-    QByteArray format = "%" + spec.flags.toLatin1() + spec.width.toLatin1();
-    if (spec.hasPrecision)
-        format += "." + spec.precision.toLatin1();
+    QByteArray format = "%" + placeholder.flags.toLatin1() + placeholder.width.toLatin1();
+    if (placeholder.hasPrecision)
+        format += "." + placeholder.precision.toLatin1();
     format += lengthModifier;
     format += conversion;
     const int size = std::snprintf(nullptr, 0, format.constData(), value);
@@ -71,41 +71,41 @@ QString cFormat(const Spec &spec, char conversion, const char *lengthModifier, a
     return QString::fromLatin1(buffer.constData(), size);
 }
 
-QString padText(const Spec &spec, QString text)
+QString padText(const Placeholder &placeholder, QString text)
 {
-    if (spec.hasPrecision)
-        text.truncate(spec.precision.toInt());
-    const int width = spec.width.toInt();
+    if (placeholder.hasPrecision)
+        text.truncate(placeholder.precision.toInt());
+    const int width = placeholder.width.toInt();
     if (text.size() < width) {
         const QString pad(width - text.size(), u' ');
-        text = spec.flags.contains(u'-') ? text + pad : pad + text;
+        text = placeholder.flags.contains(u'-') ? text + pad : pad + text;
     }
     return text;
 }
 
 // Renders one placeholder with its value; nothing when the value does not fit the conversion.
-std::optional<QString> render(const Spec &spec, const FormatArg &arg)
+std::optional<QString> render(const Placeholder &placeholder, const FormatArg &arg)
 {
-    const char c = spec.conversion.toLatin1();
+    const char c = placeholder.conversion.toLatin1();
     if (c == 's' || c == 'S') {
         if (const auto *text = std::get_if<QString>(&arg))
-            return padText(spec, *text);
+            return padText(placeholder, *text);
         return std::nullopt;
     }
     if (c == 'c') {
         if (const auto *number = std::get_if<qint64>(&arg))
-            return padText(spec, QString(QChar(char16_t(*number))));
+            return padText(placeholder, QString(QChar(char16_t(*number))));
         return std::nullopt;
     }
     if (QByteArrayView("feEgG").contains(c)) {
         if (const auto *number = std::get_if<double>(&arg))
-            return cFormat(spec, c, "", *number);
+            return cFormat(placeholder, c, "", *number);
         if (const auto *number = std::get_if<qint64>(&arg))
-            return cFormat(spec, c, "", double(*number));
+            return cFormat(placeholder, c, "", double(*number));
         return std::nullopt;
     }
     if (const auto *number = std::get_if<qint64>(&arg))
-        return cFormat(spec, c == 'i' ? 'd' : c, "ll", static_cast<long long>(*number));
+        return cFormat(placeholder, c == 'i' ? 'd' : c, "ll", static_cast<long long>(*number));
     return std::nullopt;
 }
 
@@ -128,10 +128,10 @@ QString formatChecked(QStringView picture, const QList<FormatArg> &args)
             pos += 2;
             continue;
         }
-        Spec spec;
+        Placeholder placeholder;
         std::optional<QString> rendered;
-        if (parseSpec(picture, pos, spec) && next < args.size())
-            rendered = render(spec, args.at(next));
+        if (parsePlaceholder(picture, pos, placeholder) && next < args.size())
+            rendered = render(placeholder, args.at(next));
         if (!rendered) {
             // Not a placeholder we take: keep the '%' as text and go on after it.
             out += u'%';
@@ -140,7 +140,7 @@ QString formatChecked(QStringView picture, const QList<FormatArg> &args)
         }
         out += *rendered;
         ++next;
-        pos = spec.end;
+        pos = placeholder.end;
     }
     return out;
 }
