@@ -231,6 +231,8 @@ void startFigures(const QString &root)
     out() << "Start to the first full frame (offscreen): desktop " << QString::number(desktop / 1e6, 'f', 1)
           << " ms, minimal Qt window " << QString::number(window / 1e6, 'f', 1)
           << " ms: " << QString::number(desktop / window, 'f', 2) << "x  (goal: at most 1.3x)\n";
+    out() << "  (the desktop child runs the desktop's load and show, as the program does, but takes no bus\n"
+             "   name and starts no taskbar: those steps of the program's start are not in this figure)\n";
 }
 
 } // namespace
@@ -243,6 +245,11 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")
         return runChild(app, arguments.at(2), arguments.at(3));
+    // "--make-root DIR" only writes the data root, for running a child by hand (under a profiler).
+    if (arguments.size() == 3 && arguments.at(1) == u"--make-root") {
+        makeDataRoot(arguments.at(2));
+        return 0;
+    }
 
     QTemporaryDir root;
     qputenv("KYR_HOME", root.path().toLocal8Bit());

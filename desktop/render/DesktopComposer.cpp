@@ -3,8 +3,8 @@
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/LayerRules.h"
 #include "desktop/model/PageTargets.h"
+#include "desktop/targets/SlotIcon.h"
 #include "library/icons/BuiltinIcons.h"
-#include "library/icons/TargetIcons.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -230,6 +230,7 @@ void DesktopComposer::drawSlots(Pass &pass)
     if (pageFolder.isEmpty())
         return;
     pass.page = &recordPage(pageFolder, m_pass);
+    preloadPictures(pass);
     if (pass.state.movingOverlay && SlotTable::isSlotNumber(pass.state.hiddenItem))
         pass.hiddenRecord = slotRecord(*pass.page, pageFolder, pass.state.hiddenItem, m_pass);
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
@@ -325,12 +326,16 @@ QString DesktopComposer::shownCaption(const SlotRecord &record, int slot) const
     return record.caption;
 }
 
+bool DesktopComposer::isOutdated(const SlotPlan &plan, const SlotEdges &edges, int kind) const
+{
+    return !plan.made || !plan.watched || plan.changeCount != m_watch.changeCount() ||
+           plan.settingsVersion != m_settingsVersion || plan.edgesBefore != edges || plan.kind != kind;
+}
+
 bool DesktopComposer::isCurrent(const SlotPlan &plan, const SlotEdges &edges, int kind,
                                 const QString &caption) const
 {
-    return plan.made && plan.watched && plan.changeCount == m_watch.changeCount() &&
-           plan.settingsVersion == m_settingsVersion && plan.edgesBefore == edges && plan.kind == kind &&
-           plan.shownCaption == caption;
+    return !isOutdated(plan, edges, kind) && plan.shownCaption == caption;
 }
 
 const DesktopComposer::SlotPlan &DesktopComposer::plan(Pass &pass, int slot, const SlotRecord &record,
@@ -544,7 +549,7 @@ void DesktopComposer::planFallbackIcon(SlotPlan &plan)
     }
 }
 
-QString DesktopComposer::customImageName(const QString &target)
+QString DesktopComposer::customImageName(const QString &target) const
 {
     const QString name = m_hooks.displayName ? m_hooks.displayName(target) : QFileInfo(target).fileName();
     return isPlainFileName(name) ? name + m_settings.extension : QString();
@@ -552,18 +557,14 @@ QString DesktopComposer::customImageName(const QString &target)
 
 QImage DesktopComposer::targetIcon(SlotPlan &plan, const SlotRecord &record, int size)
 {
-    if (const std::optional<int> icon = builtinIconForTarget(record.target))
-        return builtin(*icon, size);
-    if (record.attribute == SlotRecord::AttributeFolder ||
-        record.attribute == SlotRecord::AttributeFolder + 1)
-        return builtin(builtin::Folder, size);
-    if (record.attribute == SlotRecord::AttributeRoot)
-        return builtin(builtin::MyDevice, size);
+    if (const std::optional<int> icon = builtinIconForSlot(record.target, record.attribute)) {
+        QImage image = builtin(*icon, size);
+        if (!image.isNull())
+            return image;
+    }
     if (!m_hooks.platformIcon)
         return {};
-    QString target = record.target;
-    if (target.startsWith(u"@launcher", Qt::CaseInsensitive))
-        target = m_settings.dataRoot + QStringLiteral("KYRLauncher.exe");
+    const QString target = platformIconSubject(record.target, m_settings.dataRoot);
     const QString key = QString::number(size) + u'|' + target;
     if (m_platformIcons.size() >= MaxPlatformIcons && !m_platformIcons.contains(key))
         m_platformIcons.clear();
@@ -601,55 +602,93 @@ QImage DesktopComposer::loadPlatformIcon(const QString &target, int size) const
     return image;
 }
 
-void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record)
+std::optional<DesktopComposer::PictureChoice>
+DesktopComposer::themePictures(int kind, const QString &pageFolder, const SlotRecord &record) const
 {
     const QString images = imagesFolder();
     const QString &extension = m_settings.extension;
-    const QPoint topLeft(plan.edgesAfter.left, plan.edgesAfter.top);
-
+    PictureChoice choice;
+    const auto tryBoth = [&](const QString &name) {
+        choice.add(images, name);
+        choice.add(pageFolder, name);
+    };
     if (isOverlayTarget(record.target)) {
-        const std::optional<int> number = parseOverlayTarget(record.target);
-        const QString name = number ? QStringLiteral("OImage%1").arg(*number) + extension : QString();
-        if (!number || (!planThemePicture(plan, images, name, false) &&
-                        !planThemePicture(plan, pageFolder, name, false)))
-            planFallbackIcon(plan);
+        choice.fallbackIcon = true;
+        if (const std::optional<int> number = parseOverlayTarget(record.target))
+            tryBoth(QStringLiteral("OImage%1").arg(*number) + extension);
+        return choice;
+    }
+    if (isPageLinkTarget(record.target) && kind != SlotKindText) {
+        choice.fallbackIcon = true;
+        if (const std::optional<PageLink> link = parsePageLink(record.target))
+            tryBoth(QStringLiteral("VPage%1").arg(link->page) + extension);
+        return choice;
+    }
+    if (kind != SlotKindCustomImage)
+        return std::nullopt;
+    // With a caption the caption decides the bottom edge; the picture only the right one.
+    choice.keepBottom = !record.caption.isEmpty();
+    const QString name = customImageName(record.target);
+    if (!name.isEmpty()) {
+        choice.add(pageFolder, name);
+        choice.add(images, name);
+    }
+    const int targetKind = record.targetKind();
+    if (targetKind >= SlotRecord::AttributeFolder && targetKind <= SlotRecord::AttributeRoot)
+        choice.add(images, QStringLiteral("FolderIcon") + extension);
+    return choice;
+}
+
+void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record)
+{
+    const bool iconKind = plan.kind == SlotKindLargeIcon || plan.kind == SlotKindSmallIcon;
+    const int size = plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : m_settings.largeIcon;
+    const QPoint topLeft(plan.edgesAfter.left, plan.edgesAfter.top);
+    if (iconKind && !isOverlayTarget(record.target) && isPageLinkTarget(record.target)) {
+        add(plan, builtin(builtin::PageLink, size), topLeft);
         return;
     }
-    if (isPageLinkTarget(record.target) && plan.kind != SlotKindText) {
-        if (plan.kind == SlotKindLargeIcon || plan.kind == SlotKindSmallIcon) {
-            const int size = plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : m_settings.largeIcon;
-            add(plan, builtin(builtin::PageLink, size), topLeft);
-            return;
+    if (const std::optional<PictureChoice> choice = themePictures(plan.kind, pageFolder, record)) {
+        for (int i = 0; i < choice->count; ++i) {
+            const auto &[folder, name] = choice->tries[size_t(i)];
+            if (planThemePicture(plan, folder, name, choice->keepBottom))
+                return;
         }
-        const std::optional<PageLink> link = parsePageLink(record.target);
-        const QString name = link ? QStringLiteral("VPage%1").arg(link->page) + extension : QString();
-        if (!link || (!planThemePicture(plan, images, name, false) &&
-                      !planThemePicture(plan, pageFolder, name, false)))
+        if (choice->fallbackIcon)
             planFallbackIcon(plan);
         return;
     }
-    switch (plan.kind) {
-    case SlotKindLargeIcon:
-    case SlotKindSmallIcon:
-        add(plan,
-            targetIcon(plan, record,
-                       plan.kind == SlotKindSmallIcon ? m_settings.smallIcon : m_settings.largeIcon),
-            topLeft);
-        break;
-    case SlotKindCustomImage: {
-        // With a caption the caption decides the bottom edge; the picture only the right one.
-        const bool keepBottom = !record.caption.isEmpty();
-        const QString name = customImageName(record.target);
-        const bool drawn = !name.isEmpty() && (planThemePicture(plan, pageFolder, name, keepBottom) ||
-                                               planThemePicture(plan, images, name, keepBottom));
-        const int targetKind = record.targetKind();
-        if (!drawn && targetKind >= SlotRecord::AttributeFolder && targetKind <= SlotRecord::AttributeRoot)
-            planThemePicture(plan, images, QStringLiteral("FolderIcon") + extension, keepBottom);
-        break;
+    if (iconKind)
+        add(plan, targetIcon(plan, record, size), topLeft);
+}
+
+// The pictures the slots about to be planned will show are decoded together, side by side, before the
+// slots are drawn one by one.
+void DesktopComposer::preloadPictures(Pass &pass)
+{
+    const QRect widened = pass.paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
+    const SlotTable &table = pass.model.slotTable();
+    const QString &pageFolder = pass.model.pageFolder();
+    QList<std::pair<QString, QString>> wanted;
+    for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
+        if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
+            !slotRect(table.edges(slot)).intersects(widened))
+            continue;
+        const SlotRecord *record = slotRecord(*pass.page, pageFolder, slot, m_pass);
+        if (!record || !isSlotVisible(record->layer, pass.model.layer()) ||
+            !isOutdated(pass.page->plans[size_t(slot)], table.edges(slot), table.kind(slot)))
+            continue;
+        const std::optional<PictureChoice> choice = themePictures(table.kind(slot), pageFolder, *record);
+        for (int i = 0; choice && i < choice->count; ++i) {
+            const auto &[folder, name] = choice->tries[size_t(i)];
+            if (!m_pictures.find(folder, name).isEmpty()) {
+                wanted.append({folder, name});
+                break;
+            }
+        }
     }
-    default:
-        break;
-    }
+    if (wanted.size() > 1)
+        m_pictures.preload(wanted);
 }
 
 } // namespace kyr

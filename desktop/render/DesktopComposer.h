@@ -164,6 +164,7 @@ private:
 
     QString shownCaption(const SlotRecord &record, int slot) const;
     const SlotPlan &plan(Pass &pass, int slot, const SlotRecord &record, SlotEdges edges, int kind);
+    bool isOutdated(const SlotPlan &plan, const SlotEdges &edges, int kind) const;
     bool isCurrent(const SlotPlan &plan, const SlotEdges &edges, int kind, const QString &caption) const;
     void makePlan(SlotPlan &plan, const QString &pageFolder, const PageLayout &page,
                   const SlotRecord &record);
@@ -174,13 +175,26 @@ private:
                                                   const SlotRecord &record, const SlotEdges &edges, int kind,
                                                   const CaptionSprite **sprite);
     void planCaption(SlotPlan &plan, const PageLayout &page, const SlotRecord &record);
+    // The theme pictures a slot shows the first loadable one of, in the order they are tried, and whether
+    // the built-in icon stands in when none loads; nothing for a slot that shows no theme picture.
+    struct PictureChoice
+    {
+        std::array<std::pair<QString, QString>, 3> tries; // folder, file name
+        int count = 0;
+        bool keepBottom = false;
+        bool fallbackIcon = false;
+        void add(const QString &folder, const QString &name) { tries[size_t(count++)] = {folder, name}; }
+    };
+    std::optional<PictureChoice> themePictures(int kind, const QString &pageFolder,
+                                               const SlotRecord &record) const;
     void planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record);
+    void preloadPictures(Pass &pass);
     bool planThemePicture(SlotPlan &plan, const QString &folder, const QString &name, bool keepBottom);
     void planFallbackIcon(SlotPlan &plan);
     QImage targetIcon(SlotPlan &plan, const SlotRecord &record, int size);
     QImage loadPlatformIcon(const QString &target, int size) const;
     QImage builtin(int icon, int size);
-    QString customImageName(const QString &target);
+    QString customImageName(const QString &target) const;
     QString imagesFolder() const { return m_settings.themeFolder + QStringLiteral("/Images"); }
 
     const Fonts &fonts(const FontTriple &font);

@@ -4,6 +4,12 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
 namespace kyr {
 
 namespace {
@@ -81,28 +87,76 @@ QString PictureCache::find(const QString &folderPath, const QString &fileName)
     return folded == entry.byFoldedName.constEnd() ? QString() : joined(folderPath, *folded);
 }
 
-QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
+PictureCache::Picture *PictureCache::lookUp(const QString &folderPath, const QString &fileName, QString &path,
+                                            bool &decode)
 {
-    const QString path = find(folderPath, fileName);
+    decode = false;
+    path = find(folderPath, fileName);
     if (path.isEmpty())
-        return {};
+        return nullptr;
     Picture &entry = m_pictures[path];
     if (entry.pass == m_pass)
-        return entry.image;
+        return &entry;
     entry.pass = m_pass;
     const quint64 generation = m_watch ? m_watch->generation(folderPath) : 0;
     if (generation != 0 && generation == entry.generation)
-        return entry.image;
+        return &entry;
     entry.generation = generation;
     const FileStamp stamp = FileStamp::of(path);
     if (stamp == entry.stamp)
-        return entry.image;
-    m_bytes -= entry.image.sizeInBytes();
+        return &entry;
     entry.stamp = stamp;
-    entry.image = loadPicture(path, m_maxSize);
+    decode = true;
+    return &entry;
+}
+
+void PictureCache::store(Picture &entry, QImage image)
+{
+    m_bytes -= entry.image.sizeInBytes();
+    entry.image = std::move(image);
     m_bytes += entry.image.sizeInBytes();
     ++m_decodes;
-    return entry.image;
+}
+
+QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
+{
+    QString path;
+    bool decode = false;
+    Picture *entry = lookUp(folderPath, fileName, path, decode);
+    if (!entry)
+        return {};
+    if (decode)
+        store(*entry, loadPicture(path, m_maxSize));
+    return entry->image;
+}
+
+void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
+{
+    QStringList paths;
+    for (const auto &[folderPath, fileName] : wanted) {
+        QString path;
+        bool decode = false;
+        if (lookUp(folderPath, fileName, path, decode) && decode && !paths.contains(path))
+            paths.append(path);
+    }
+    if (paths.isEmpty())
+        return;
+    std::vector<QImage> images(size_t(paths.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++)
+            images[size_t(i)] = loadPicture(paths.at(i), m_maxSize);
+    };
+    const int helpers = std::min<int>(int(paths.size()) - 1, int(std::thread::hardware_concurrency()) - 1);
+    std::vector<std::future<void>> running;
+    for (int i = 0; i < helpers; ++i)
+        running.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void> &helper : running)
+        helper.get();
+    // Entries are found again: the lookups above may have moved them.
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        store(m_pictures[paths.at(i)], std::move(images[size_t(i)]));
 }
 
 void PictureCache::trim()

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
+
 namespace kyr {
 
 // The theme pictures the desktop draws, kept between frames so that a recomposition costs no decoding.
@@ -36,6 +38,9 @@ public:
     // The picture fileName in folder, premultiplied ARGB with the transparent colour as alpha; null when it
     // is missing or does not decode.
     QImage picture(const QString &folder, const QString &fileName);
+    // Decodes, side by side on the machine's cores, those of these pictures (folder, file name) that
+    // picture() would decode now; picture() then finds them done. Gives the same pictures as picture().
+    void preload(const QList<std::pair<QString, QString>> &wanted);
 
     // How many pictures were decoded since the cache was made (a measure for tests and benchmarks).
     int decodeCount() const { return m_decodes; }
@@ -58,6 +63,10 @@ private:
     };
 
     Folder &folder(const QString &path);
+    // The entry of a picture checked for this pass, and whether its file must be decoded (again). Null
+    // when the file is missing.
+    Picture *lookUp(const QString &folderPath, const QString &fileName, QString &path, bool &decode);
+    void store(Picture &entry, QImage image);
     void trim();
 
     FolderWatch *m_watch = nullptr;

@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputMethod>
 #include <QPainter>
 #include <QTimer>
+
+#include <future>
 
 namespace kyr {
 
@@ -40,6 +43,13 @@ QString existingOrSame(const QString &path)
 {
     const QString found = resolveCaseInsensitive(path);
     return found.isEmpty() ? path : found;
+}
+
+// Reading the system's font configuration is the slowest step of the first text drawn; doing it here lets
+// it overlap with decoding the desktop image.
+void startFontSystem()
+{
+    QFontMetrics(QGuiApplication::font()).height();
 }
 
 } // namespace
@@ -103,7 +113,12 @@ bool Desktop::load(const QString &dataRoot)
     const QString found = resolveCaseInsensitive(paths->desktopImage);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return false;
-    QImage background = loadPicture(found, m_screen.size);
+    // The desktop image decodes on a worker while this thread starts the font system that the first
+    // frame's captions need: the two largest costs of the start overlap, and they share nothing.
+    std::future<QImage> decoding =
+        std::async(std::launch::async, [found, size = m_screen.size] { return loadPicture(found, size); });
+    startFontSystem();
+    QImage background = decoding.get();
     if (background.isNull())
         return false;
 

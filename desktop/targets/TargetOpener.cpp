@@ -40,11 +40,6 @@ bool isDesktopEntryPath(QStringView path)
 
 } // namespace
 
-QString launcherProgram(const QString &dataRoot)
-{
-    return dataRoot + QStringLiteral("KYRLauncher.exe");
-}
-
 QString folderProgram(const QString &dataRoot, bool useFileManager)
 {
     return useFileManager ? QString::fromUtf16(FileExplorerProgram) : launcherProgram(dataRoot);

@@ -2,6 +2,7 @@
 
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/SlotFile.h"
+#include "desktop/targets/SlotIcon.h"
 
 #include <QString>
 
@@ -18,16 +19,12 @@ inline constexpr char16_t SettingsRunnerProgram[] = u"\\Windows\\ctlpnl.exe";
 inline constexpr char16_t SettingsRunnerStartPage[] = u"cplmain.cpl,2,0";
 
 // The desktop's own words, compared on their first characters ignoring case; "@my device" only as the
-// whole target.
-inline constexpr char16_t LauncherWord[] = u"@launcher";
+// whole target. LauncherWord is in SlotIcon.h.
 inline constexpr char16_t BackWord[] = u"@back";
 inline constexpr char16_t PagePropertiesWord[] = u"@page properties";
 inline constexpr int PagePropertiesCompared = 15;
 inline constexpr char16_t MyDeviceWord[] = u"@my device";
 inline constexpr char16_t ProgramsWord[] = u"@programs";
-
-// "<data root>KYRLauncher.exe": the launcher, from the program folder.
-QString launcherProgram(const QString &dataRoot);
 
 // Where folders open: the launcher, or the file manager when the user chose it in the defaults file.
 QString folderProgram(const QString &dataRoot, bool useFileManager);

@@ -239,6 +239,27 @@ private slots:
         QCOMPARE(frame.copy(40, 40, 32, 32), expected);
     }
 
+    // A locked folder shows the folder icon like an unlocked one; the platform is never asked for it.
+    void lockedFolderShowsFolderIcon()
+    {
+        Page page;
+        bool asked = false;
+        RenderHooks hooks;
+        hooks.platformIcon = [&](const QString &, int) {
+            asked = true;
+            return solid(32, 32, Red);
+        };
+        page.composer().setHooks(std::move(hooks));
+        SlotRecord slot = record(QStringLiteral("/srv/docs"));
+        slot.attribute = SlotRecord::AttributeFolder + SlotRecord::AttributeLocked;
+        page.addSlot(1, {40, 40, 72, 72}, SlotKindLargeIcon, slot);
+        const QImage frame = page.render();
+        QImage expected = solid(32, 32, Background);
+        QPainter(&expected).drawImage(0, 0, builtinIcon(builtin::Folder, 32));
+        QCOMPARE(frame.copy(40, 40, 32, 32), expected);
+        QVERIFY(!asked);
+    }
+
     // Overlay pictures come from the theme's Images folder before the page folder.
     void overlayImageFromImagesBeforePage()
     {

@@ -127,18 +127,41 @@ private slots:
         }
     }
 
+    void transparentColourBecomesAlpha_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QImage::Format>("stored");
+        QTest::newRow("opaque BMP") << "key.bmp" << QImage::Format_RGB32;
+        QTest::newRow("PNG with alpha") << "key.png" << QImage::Format_ARGB32;
+        QTest::newRow("PNG with a palette") << "pal.png" << QImage::Format_Indexed8;
+    }
+
     void transparentColourBecomesAlpha()
     {
+        QFETCH(QString, fileName);
+        QFETCH(QImage::Format, stored);
         test::TempDataRoot root;
-        QImage picture = solid(QSize(4, 2), qRgb(0, 128, 128));
+        QImage picture = solid(QSize(4, 2), qRgb(0, 128, 128)).convertToFormat(QImage::Format_ARGB32);
         picture.setPixel(1, 0, qRgb(0, 128, 129)); // a near miss stays opaque
         picture.setPixel(2, 1, qRgb(255, 255, 255));
-        QVERIFY(picture.save(root.filePath(QStringLiteral("key.bmp")), "BMP"));
-        const QImage image = loadPicture(root.filePath(QStringLiteral("key.bmp")), QSize(240, 320));
-        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(image.pixel(3, 1)), 0);
+        const bool withAlpha = stored == QImage::Format_ARGB32;
+        if (withAlpha)
+            picture.setPixel(2, 0, qRgba(200, 100, 50, 128)); // half transparent: comes premultiplied
+        // A palette holding exactly the colours used, so that none is approximated.
+        const QList<QRgb> palette{qRgb(0, 128, 128), qRgb(0, 128, 129), qRgb(255, 255, 255)};
+        picture = stored == QImage::Format_Indexed8
+                      ? picture.convertToFormat(stored, palette, Qt::AvoidDither)
+                      : picture.convertToFormat(stored);
+        QVERIFY(picture.save(root.filePath(fileName)));
+        const QImage image = loadPicture(root.filePath(fileName), QSize(240, 320));
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.pixel(0, 0), 0u);
+        QCOMPARE(image.pixel(3, 1), 0u);
         QCOMPARE(image.pixel(1, 0), qRgb(0, 128, 129));
         QCOMPARE(image.pixel(2, 1), qRgb(255, 255, 255));
+        if (withAlpha)
+            QCOMPARE(reinterpret_cast<const QRgb *>(image.constScanLine(0))[2],
+                     qPremultiply(qRgba(200, 100, 50, 128)));
     }
 
     void reducedPictureHasNoKeyColourFringe()
