@@ -4,6 +4,7 @@
 #include "desktop/shell/MenuPopup.h"
 #include "library/include/KYRLib.h"
 #include "platform/FakeLog.h"
+#include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -46,16 +47,6 @@ struct MenuFixture
 
     QStringList menuFiles() const { return QDir(root.filePath("User/Menu")).entryList(QDir::Files); }
 };
-
-QStringList launches()
-{
-    QStringList result;
-    for (const FakeCall &call : fakelog::recorded()) {
-        if (call.kind == u"launch")
-            result << call.values.join(u'|');
-    }
-    return result;
-}
 
 void tapItem(MenuPopup *popup, int index)
 {
@@ -104,7 +95,8 @@ private slots:
         QCOMPARE(f.menu.popup(), popup);
 
         tapItem(popup, 0);
-        QCOMPARE(launches(), QStringList{f.root.path() + "KYRLauncher.exe|" + f.root.filePath("Docs")});
+        QCOMPARE(test::recordedLaunches(),
+                 QStringList{f.root.path() + "KYRLauncher.exe|" + f.root.filePath("Docs")});
         QTRY_VERIFY(!f.menu.isOpen());
     }
 
@@ -120,7 +112,7 @@ private slots:
         tapItem(f.menu.popup(), 1);
 
         QCOMPARE(f.menuFiles(), (QStringList{"a.lnk", "c.lnk"}));
-        QVERIFY(launches().isEmpty());
+        QVERIFY(test::recordedLaunches().isEmpty());
         QVERIFY(!f.menu.choice().removeMode());
         QTRY_VERIFY(!f.menu.isOpen());
     }

@@ -7,6 +7,7 @@
 #include "platform/FileIcons.h"
 #include "platform/Launcher.h"
 #include "platform/PlatformPrograms.h"
+#include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -46,17 +47,6 @@ class FailingLauncher : public Launcher
 public:
     bool start(const QString &, const QStringList &) override { return false; }
 };
-
-// The programs and arguments launched so far, one "program|argument|..." text each.
-QStringList launches()
-{
-    QStringList result;
-    for (const FakeCall &call : fakelog::recorded()) {
-        if (call.kind == u"launch")
-            result << call.values.join(u'|');
-    }
-    return result;
-}
 
 // "<root>" in an expected launch is the data root, "<programs>" the Programs folder.
 QStringList expand(QStringList texts, const QString &root)
@@ -143,7 +133,7 @@ private slots:
         TargetOpener opener(desktop, root.path());
 
         QVERIFY(opener.openSlot(1, SwitchMode::Clone));
-        QCOMPARE(launches(), expand(launched, root.path()));
+        QCOMPARE(test::recordedLaunches(), expand(launched, root.path()));
         QCOMPARE(desktop.calls, desktopCalls);
     }
 
@@ -154,7 +144,7 @@ private slots:
         TargetOpener opener(desktop, root.path());
         // A slot whose file is missing has nothing to open.
         QVERIFY(opener.openSlot(2));
-        QVERIFY(launches().isEmpty());
+        QVERIFY(test::recordedLaunches().isEmpty());
 
         FailingLauncher failing;
         setLauncherForTesting(&failing);
@@ -206,7 +196,7 @@ private slots:
         TargetOpener opener(desktop, root.path());
 
         QVERIFY(opener.openPath(expand({path}, root.path()).front()));
-        QCOMPARE(launches(), expand(launched, root.path()));
+        QCOMPARE(test::recordedLaunches(), expand(launched, root.path()));
     }
 
     void menuOrder()
@@ -242,12 +232,12 @@ private slots:
         choice.setRemoveMode(true);
         QVERIFY(choice.choose(menu, {"b.lnk", false}, open));
         QVERIFY(!choice.removeMode());
-        QVERIFY(launches().isEmpty());
+        QVERIFY(test::recordedLaunches().isEmpty());
         QCOMPARE(QDir(menu).entryList(QDir::Files), (QStringList{"a.lnk", "z.lnk"}));
 
         // The next choice opens again.
         QVERIFY(choice.choose(menu, {"a.lnk", false}, open));
-        QCOMPARE(launches(), QStringList{menu + "a.lnk"});
+        QCOMPARE(test::recordedLaunches(), QStringList{menu + "a.lnk"});
         QCOMPARE(QDir(menu).entryList(QDir::Files), (QStringList{"a.lnk", "z.lnk"}));
 
         // A popup that closes without a choice, or never opened, ends the remove mode too.
