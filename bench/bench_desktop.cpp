@@ -9,6 +9,7 @@
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "platform/FontStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +22,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace kyr;
@@ -34,7 +37,7 @@ constexpr int Columns = 8;
 constexpr int PictureSide = 48;
 constexpr int Rounds = 200;
 constexpr int SwitchRounds = 40;
-constexpr int StartRounds = 8;
+constexpr int StartRounds = 15;
 
 QTextStream &out()
 {
@@ -171,16 +174,30 @@ void drawingFigures(const QString &themeFolder)
         out() << "";
 }
 
-// A child process: quits right after its window's first paint.
+// The system-wide monotonic clock, in nanoseconds: the same in the parent and in its children.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A child process: prints the time of its window's first paint and quits.
 class FirstPaint : public QObject
 {
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            out() << monotonicNs() << Qt::endl;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
         return false;
     }
+
+private:
+    bool m_painted = false;
 };
 
 class MinimalWindow : public QWidget
@@ -214,20 +231,39 @@ int runChild(QApplication &app, const QString &kind, const QString &root)
     return app.exec();
 }
 
-double startTime(const QString &kind, const QString &root)
+// The time from starting a child to its first paint. Only that span is counted: what the child does after
+// its first frame (its exit among it) is not part of its start.
+qint64 startTime(const QString &kind, const QString &root)
 {
-    return median(StartRounds, [&] {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind, root});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0)
-            qFatal("the %s child did not start", qPrintable(kind));
-    });
+    QProcess child;
+    const qint64 started = monotonicNs();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind, root});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        qFatal("the %s child did not start", qPrintable(kind));
+    bool ok = false;
+    const qint64 painted = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    if (!ok)
+        qFatal("the %s child did not paint", qPrintable(kind));
+    return painted - started;
+}
+
+double medianOf(std::vector<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return double(times[times.size() / 2]);
 }
 
 void startFigures(const QString &root)
 {
-    const double window = startTime(QStringLiteral("window"), root);
-    const double desktop = startTime(QStringLiteral("desktop"), root);
+    // Taken in turns, so that whatever else the machine does falls on both alike.
+    std::vector<qint64> windowTimes;
+    std::vector<qint64> desktopTimes;
+    for (int i = 0; i < StartRounds; ++i) {
+        windowTimes.push_back(startTime(QStringLiteral("window"), root));
+        desktopTimes.push_back(startTime(QStringLiteral("desktop"), root));
+    }
+    const double window = medianOf(windowTimes);
+    const double desktop = medianOf(desktopTimes);
     out() << "Start to the first full frame (offscreen): desktop " << QString::number(desktop / 1e6, 'f', 1)
           << " ms, minimal Qt window " << QString::number(window / 1e6, 'f', 1)
           << " ms: " << QString::number(desktop / window, 'f', 2) << "x  (goal: at most 1.3x)\n";
@@ -241,6 +277,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KYR_DEVICE", "fake");
+    // The desktop child starts as the program does, with the font configuration read beside the rest.
+    std::optional<FontStart> fonts;
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "desktop") == 0)
+        fonts.emplace();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")

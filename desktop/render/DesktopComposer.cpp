@@ -67,25 +67,48 @@ bool isPlainFileName(const QString &name)
            !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
-// The smallest rectangle holding every pixel that is not fully transparent; empty for none.
+// Whether a row of premultiplied pixels holds any that is not fully transparent (all such pixels are 0).
+bool rowHasInk(const QRgb *line, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        if (line[x] != 0)
+            return true;
+    }
+    return false;
+}
+
+// The smallest rectangle holding every pixel of a premultiplied image that is not fully transparent; empty
+// for none. Rows are only searched as far as they can still widen the rectangle.
 QRect inkBounds(const QImage &image)
 {
-    int left = image.width();
+    const int width = image.width();
+    const auto row = [&image](int y) { return reinterpret_cast<const QRgb *>(image.constScanLine(y)); };
+    int top = 0;
+    while (top < image.height() && !rowHasInk(row(top), width))
+        ++top;
+    if (top == image.height())
+        return {};
+    int bottom = image.height() - 1;
+    while (!rowHasInk(row(bottom), width))
+        --bottom;
+    int left = width;
     int right = -1;
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb *line = row(y);
+        for (int x = 0; x < left; ++x) {
+            if (line[x] != 0) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x > right; --x) {
+            if (line[x] != 0) {
+                right = x;
+                break;
+            }
         }
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -230,7 +253,7 @@ void DesktopComposer::drawSlots(Pass &pass)
     if (pageFolder.isEmpty())
         return;
     pass.page = &recordPage(pageFolder, m_pass);
-    preloadPictures(pass);
+    preloadPictures(pass.paintRect, pass.model, *pass.page);
     if (pass.state.movingOverlay && SlotTable::isSlotNumber(pass.state.hiddenItem))
         pass.hiddenRecord = slotRecord(*pass.page, pageFolder, pass.state.hiddenItem, m_pass);
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
@@ -664,19 +687,30 @@ void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, con
 
 // The pictures the slots about to be planned will show are decoded together, side by side, before the
 // slots are drawn one by one.
-void DesktopComposer::preloadPictures(Pass &pass)
+void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &model)
 {
-    const QRect widened = pass.paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
-    const SlotTable &table = pass.model.slotTable();
-    const QString &pageFolder = pass.model.pageFolder();
+    const QString &pageFolder = model.pageFolder();
+    if (pageFolder.isEmpty())
+        return;
+    ++m_pass;
+    m_watch.poll();
+    m_pictures.beginPass();
+    preloadPictures(paintRect, model, recordPage(pageFolder, m_pass));
+}
+
+void DesktopComposer::preloadPictures(const QRect &paintRect, DesktopModel &model, RecordPage &page)
+{
+    const QRect widened = paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
+    const SlotTable &table = model.slotTable();
+    const QString &pageFolder = model.pageFolder();
     QList<std::pair<QString, QString>> wanted;
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
         if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
             !slotRect(table.edges(slot)).intersects(widened))
             continue;
-        const SlotRecord *record = slotRecord(*pass.page, pageFolder, slot, m_pass);
-        if (!record || !isSlotVisible(record->layer, pass.model.layer()) ||
-            !isOutdated(pass.page->plans[size_t(slot)], table.edges(slot), table.kind(slot)))
+        const SlotRecord *record = slotRecord(page, pageFolder, slot, m_pass);
+        if (!record || !isSlotVisible(record->layer, model.layer()) ||
+            !isOutdated(page.plans[size_t(slot)], table.edges(slot), table.kind(slot)))
             continue;
         const std::optional<PictureChoice> choice = themePictures(table.kind(slot), pageFolder, *record);
         for (int i = 0; choice && i < choice->count; ++i) {

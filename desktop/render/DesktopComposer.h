@@ -108,6 +108,10 @@ public:
     // Recomposes paintRect of frame (RGB32, desktop-sized). Only that rectangle changes.
     void compose(QImage &frame, const QRect &paintRect, DesktopModel &model, const DrawState &state = {});
 
+    // Decodes, side by side, the pictures that composing paintRect would decode; the composition then finds
+    // them ready. Lets the pictures of a first frame decode while the program waits for something else.
+    void preparePictures(const QRect &paintRect, DesktopModel &model);
+
     // The area slot n covers with its caption, laid out as it would be drawn; what to repaint when the slot
     // changes. Empty for a free slot.
     QRect slotArea(int slot, DesktopModel &model);
@@ -188,7 +192,7 @@ private:
     std::optional<PictureChoice> themePictures(int kind, const QString &pageFolder,
                                                const SlotRecord &record) const;
     void planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record);
-    void preloadPictures(Pass &pass);
+    void preloadPictures(const QRect &paintRect, DesktopModel &model, RecordPage &page);
     bool planThemePicture(SlotPlan &plan, const QString &folder, const QString &name, bool keepBottom);
     void planFallbackIcon(SlotPlan &plan);
     QImage targetIcon(SlotPlan &plan, const SlotRecord &record, int size);

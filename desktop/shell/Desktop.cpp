@@ -12,6 +12,7 @@
 #include "library/icons/TargetIcons.h"
 #include "platform/AskService.h"
 #include "platform/FileIcons.h"
+#include "platform/FontStart.h"
 #include "platform/MessageBus.h"
 #include "platform/PlatformPrograms.h"
 #include "platform/WindowMessages.h"
@@ -25,7 +26,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <future>
+#include <utility>
 
 namespace kyr {
 
@@ -45,10 +46,11 @@ QString existingOrSame(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
-// Reading the system's font configuration is the slowest step of the first text drawn; doing it here lets
-// it overlap with decoding the desktop image.
+// The system's font configuration is read on a worker from the program's start (FontStart); the first text
+// waits for it here, after everything else of the first frame is ready.
 void startFontSystem()
 {
+    FontStart::waitUntilReady();
     QFontMetrics(QGuiApplication::font()).height();
 }
 
@@ -113,12 +115,7 @@ bool Desktop::load(const QString &dataRoot)
     const QString found = resolveCaseInsensitive(paths->desktopImage);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return false;
-    // The desktop image decodes on a worker while this thread starts the font system that the first
-    // frame's captions need: the two largest costs of the start overlap, and they share nothing.
-    std::future<QImage> decoding =
-        std::async(std::launch::async, [found, size = m_screen.size] { return loadPicture(found, size); });
-    startFontSystem();
-    QImage background = decoding.get();
+    QImage background = loadPicture(found, m_screen.size);
     if (background.isNull())
         return false;
 
@@ -145,6 +142,9 @@ bool Desktop::load(const QString &dataRoot)
     m_window->setComposer([this](const QRect &rect) { compose(rect); });
     connect(m_window, &DesktopWindow::closeRequested, this, &Desktop::close);
     createTargetsAndMenu();
+    // The first frame's pictures decode side by side while the font configuration is still being read.
+    m_composer.preparePictures(m_frame.rect(), m_model);
+    startFontSystem();
     compose(m_frame.rect());
     watchTheme();
     m_loaded = true;
@@ -207,7 +207,6 @@ void Desktop::pageLoaded()
 
 void Desktop::configureComposer()
 {
-    useIconTheme();
     const int width = m_screen.width();
     RenderSettings settings = RenderSettings::forScreenWidth(width);
     settings.largeIcon = largeIconSize(width);
@@ -224,7 +223,12 @@ void Desktop::configureComposer()
     m_composer.setBackground(m_background);
 
     RenderHooks hooks;
-    hooks.platformIcon = [](const QString &target, int size) { return fileIconImage(target, size); };
+    // The icon theme is chosen when the first platform icon is drawn: many pages draw none.
+    hooks.platformIcon = [chosen = false](const QString &target, int size) mutable {
+        if (!std::exchange(chosen, true))
+            useIconTheme();
+        return fileIconImage(target, size);
+    };
     hooks.displayName = [](const QString &target) {
         return displayName(isProgramsTarget(target) ? programsFolder() : target);
     };

@@ -1,11 +1,13 @@
 // KYR: the desktop.
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/RenderPage.h"
+#include "platform/FontStart.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    const kyr::FontStart fonts;
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
     if (renderPage)
         kyr::prepareRenderPagePlatform(argc, argv);
