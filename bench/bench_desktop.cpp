@@ -182,21 +182,24 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A child process: prints the time of its window's first paint and quits.
+// A child process: prints the time of its window's first paint and quits, at once or after a while.
 class FirstPaint : public QObject
 {
 public:
+    explicit FirstPaint(int quitAfterMs = 0) : m_quitAfterMs(quitAfterMs) {}
+
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             out() << monotonicNs() << Qt::endl;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(m_quitAfterMs, qApp, &QCoreApplication::quit);
         }
         return false;
     }
 
 private:
+    int m_quitAfterMs = 0;
     bool m_painted = false;
 };
 
@@ -213,9 +216,11 @@ private:
     }();
 };
 
+// "desktop-first" is the desktop's first start with this theme: nothing of it is stored yet, and it stays
+// long enough to store the pictures of its first frame, as the program does, for the starts after it.
 int runChild(QApplication &app, const QString &kind, const QString &root)
 {
-    FirstPaint firstPaint;
+    FirstPaint firstPaint(kind == u"desktop-first" ? 3000 : 0);
     if (kind == u"window") {
         MinimalWindow window;
         window.setGeometry(QRect(QPoint(0, 0), Screen));
@@ -224,6 +229,7 @@ int runChild(QApplication &app, const QString &kind, const QString &root)
         return app.exec();
     }
     Desktop desktop(ScreenGeometry{Screen, 0});
+    desktop.keepStartPictures(startPicturesFile());
     if (!desktop.load(root + u'/'))
         return 1;
     desktop.window()->installEventFilter(&firstPaint);
@@ -255,6 +261,7 @@ double medianOf(std::vector<qint64> times)
 
 void startFigures(const QString &root)
 {
+    const double first = double(startTime(QStringLiteral("desktop-first"), root));
     // Taken in turns, so that whatever else the machine does falls on both alike.
     std::vector<qint64> windowTimes;
     std::vector<qint64> desktopTimes;
@@ -268,7 +275,10 @@ void startFigures(const QString &root)
           << " ms, minimal Qt window " << QString::number(window / 1e6, 'f', 1)
           << " ms: " << QString::number(desktop / window, 'f', 2) << "x  (goal: at most 1.3x)\n";
     out() << "  (the desktop child runs the desktop's load and show, as the program does, but takes no bus\n"
-             "   name and starts no taskbar: those steps of the program's start are not in this figure)\n";
+             "   name and starts no taskbar: those steps of the program's start are not in this figure;\n"
+             "   it finds the pictures of its first frame stored by an earlier start, as the program does)\n";
+    out() << "First start with a theme, nothing stored yet: desktop " << QString::number(first / 1e6, 'f', 1)
+          << " ms: " << QString::number(first / window, 'f', 2) << "x the minimal window (one run)\n";
 }
 
 } // namespace
@@ -279,7 +289,7 @@ int main(int argc, char **argv)
     qputenv("KYR_DEVICE", "fake");
     // The desktop child starts as the program does, with the font configuration read beside the rest.
     std::optional<FontStart> fonts;
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "desktop") == 0)
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strncmp(argv[2], "desktop", 7) == 0)
         fonts.emplace();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();

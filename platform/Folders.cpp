@@ -67,6 +67,23 @@ QString tempFolder()
     return makePrivateFolder(folder) ? folder : QString();
 }
 
+QString cacheFolder()
+{
+    QString folder;
+    if (!environmentFolder("KYR_HOME").isEmpty()) {
+        const QString root = dataRoot();
+        if (root.isEmpty())
+            return {};
+        folder = root + QStringLiteral("Cache/");
+    } else {
+        QString base = environmentFolder("XDG_CACHE_HOME");
+        if (base.isEmpty())
+            base = withTrailingSlash(QDir::homePath()) + QStringLiteral(".cache/");
+        folder = base + QStringLiteral("kyr/");
+    }
+    return makePrivateFolder(folder) ? folder : QString();
+}
+
 bool seedDataRoot(const QString &root, const QString &shippedData)
 {
     const QDir source(shippedData);

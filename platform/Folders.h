@@ -18,6 +18,11 @@ QString dataRoot();
 // created with mode 0700, with a trailing "/".
 QString tempFolder();
 
+// A private per-user folder for files kept only to speed things up, with a trailing "/": <data root>Cache/
+// when KYR_HOME is set (tests and portable set-ups keep everything in their data root), else
+// $XDG_CACHE_HOME/kyr/ (~/.cache/kyr/). Created with mode 0700; empty when it cannot be created.
+QString cacheFolder();
+
 // Fills the data root from the shipped data: every file of source that the data root lacks is copied,
 // folders are created as needed; a file that exists is never overwritten, and links are never followed
 // or copied. Returns false when a file could not be copied.

@@ -1,5 +1,6 @@
 #include "desktop/render/PictureCache.h"
 
+#include "desktop/render/PictureStore.h"
 #include "library/PictureLoader.h"
 
 #include <QDir>
@@ -102,12 +103,21 @@ PictureCache::Picture *PictureCache::lookUp(const QString &folderPath, const QSt
     if (generation != 0 && generation == entry.generation)
         return &entry;
     entry.generation = generation;
+    const qint64 stampedAt = wallClockNs();
     const FileStamp stamp = FileStamp::of(path);
     if (stamp == entry.stamp)
         return &entry;
     entry.stamp = stamp;
+    entry.stampedAtNs = stampedAt;
     decode = true;
     return &entry;
+}
+
+QImage PictureCache::stored(const QString &path, Picture &entry) const
+{
+    QImage image = m_store ? m_store->find(path, m_maxSize, entry.stamp) : QImage();
+    entry.fromStore = !image.isNull();
+    return image;
 }
 
 void PictureCache::store(Picture &entry, QImage image)
@@ -115,7 +125,8 @@ void PictureCache::store(Picture &entry, QImage image)
     m_bytes -= entry.image.sizeInBytes();
     entry.image = std::move(image);
     m_bytes += entry.image.sizeInBytes();
-    ++m_decodes;
+    if (!entry.fromStore)
+        ++m_decodes;
 }
 
 QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
@@ -125,8 +136,10 @@ QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
     Picture *entry = lookUp(folderPath, fileName, path, decode);
     if (!entry)
         return {};
-    if (decode)
-        store(*entry, loadPicture(path, m_maxSize));
+    if (decode) {
+        QImage image = stored(path, *entry);
+        store(*entry, image.isNull() ? loadPicture(path, m_maxSize) : std::move(image));
+    }
     return entry->image;
 }
 
@@ -136,7 +149,12 @@ void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
     for (const auto &[folderPath, fileName] : wanted) {
         QString path;
         bool decode = false;
-        if (lookUp(folderPath, fileName, path, decode) && decode && !paths.contains(path))
+        Picture *entry = lookUp(folderPath, fileName, path, decode);
+        if (!entry || !decode || paths.contains(path))
+            continue;
+        if (QImage image = stored(path, *entry); !image.isNull())
+            store(*entry, std::move(image));
+        else
             paths.append(path);
     }
     if (paths.isEmpty())
@@ -157,6 +175,17 @@ void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
     // Entries are found again: the lookups above may have moved them.
     for (qsizetype i = 0; i < paths.size(); ++i)
         store(m_pictures[paths.at(i)], std::move(images[size_t(i)]));
+}
+
+void PictureCache::keepUsed(PictureStore &store) const
+{
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it) {
+        const Picture &entry = it.value();
+        if (entry.pass != m_pass || entry.image.isNull())
+            continue;
+        if (!entry.fromStore || !store.keepStored(it.key(), m_maxSize))
+            store.keep(it.key(), m_maxSize, entry.stamp, entry.stampedAtNs, entry.image);
+    }
 }
 
 void PictureCache::trim()

@@ -13,6 +13,8 @@
 
 namespace kyr {
 
+class PictureStore;
+
 // The theme pictures the desktop draws, kept between frames so that a recomposition costs no decoding.
 // Nothing stale is ever drawn: within each pass (one recomposition) every folder that is searched and every
 // picture that is used is checked against the file system, once, unless the folder watch vouches that
@@ -42,7 +44,13 @@ public:
     // picture() would decode now; picture() then finds them done. Gives the same pictures as picture().
     void preload(const QList<std::pair<QString, QString>> &wanted);
 
-    // How many pictures were decoded since the cache was made (a measure for tests and benchmarks).
+    // Pictures are taken from store, when it holds them unchanged, instead of being decoded; null: none.
+    void setStore(const PictureStore *store) { m_store = store; }
+    // Hands store the pictures used in the current pass, for its next save.
+    void keepUsed(PictureStore &store) const;
+
+    // How many pictures were decoded (not taken from the store) since the cache was made (a measure for tests
+    // and benchmarks).
     int decodeCount() const { return m_decodes; }
 
 private:
@@ -57,19 +65,24 @@ private:
     struct Picture
     {
         FileStamp stamp;
+        qint64 stampedAtNs = 0; // the wall-clock time the stamp was taken
         quint64 pass = 0;
         quint64 generation = 0;
         QImage image;
+        bool fromStore = false;
     };
 
     Folder &folder(const QString &path);
     // The entry of a picture checked for this pass, and whether its file must be decoded (again). Null
     // when the file is missing.
     Picture *lookUp(const QString &folderPath, const QString &fileName, QString &path, bool &decode);
+    // The picture of path from the store when it holds it for entry's stamp; null otherwise.
+    QImage stored(const QString &path, Picture &entry) const;
     void store(Picture &entry, QImage image);
     void trim();
 
     FolderWatch *m_watch = nullptr;
+    const PictureStore *m_store = nullptr;
     QSize m_maxSize;
     quint64 m_pass = 1;
     QHash<QString, Folder> m_folders;

@@ -2,6 +2,7 @@
 
 #include "common/NameResolver.h"
 #include "common/Paths.h"
+#include "desktop/render/PictureStore.h"
 #include "desktop/shell/DesktopMenu.h"
 #include "desktop/shell/DesktopProtocol.h"
 #include "desktop/shell/DesktopTargets.h"
@@ -12,6 +13,7 @@
 #include "library/icons/TargetIcons.h"
 #include "platform/AskService.h"
 #include "platform/FileIcons.h"
+#include "platform/Folders.h"
 #include "platform/FontStart.h"
 #include "platform/MessageBus.h"
 #include "platform/PlatformPrograms.h"
@@ -21,7 +23,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QInputMethod>
 #include <QPainter>
 #include <QTimer>
@@ -46,13 +47,8 @@ QString existingOrSame(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
-// The system's font configuration is read on a worker from the program's start (FontStart); the first text
-// waits for it here, after everything else of the first frame is ready.
-void startFontSystem()
-{
-    FontStart::waitUntilReady();
-    QFontMetrics(QGuiApplication::font()).height();
-}
+// The pictures of the first frame are saved this long after it, out of its way.
+constexpr int SaveStartPicturesDelayMs = 1500;
 
 } // namespace
 
@@ -115,7 +111,9 @@ bool Desktop::load(const QString &dataRoot)
     const QString found = resolveCaseInsensitive(paths->desktopImage);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return false;
-    QImage background = loadPicture(found, m_screen.size);
+    if (!m_startPicturesPath.isEmpty())
+        m_startPictures = std::make_unique<PictureStore>(m_startPicturesPath);
+    QImage background = loadDesktopImage(found);
     if (background.isNull())
         return false;
 
@@ -142,13 +140,63 @@ bool Desktop::load(const QString &dataRoot)
     m_window->setComposer([this](const QRect &rect) { compose(rect); });
     connect(m_window, &DesktopWindow::closeRequested, this, &Desktop::close);
     createTargetsAndMenu();
-    // The first frame's pictures decode side by side while the font configuration is still being read.
+    // The first frame's pictures decode side by side while the font configuration may still be being read.
+    m_composer.pictures().setStore(m_startPictures.get());
     m_composer.preparePictures(m_frame.rect(), m_model);
-    startFontSystem();
+    // The system's font configuration is read on a worker from the program's start; the first text waits
+    // for it here, after everything else of the first frame is ready.
+    FontStart::waitUntilReady();
     compose(m_frame.rect());
+    rememberStartPictures();
     watchTheme();
     m_loaded = true;
     return true;
+}
+
+QString startPicturesFile()
+{
+    const QString folder = cacheFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("desktop-start.pictures");
+}
+
+void Desktop::keepStartPictures(const QString &storePath)
+{
+    m_startPicturesPath = storePath;
+}
+
+QImage Desktop::loadDesktopImage(const QString &path)
+{
+    const qint64 stampedAt = wallClockNs();
+    const FileStamp stamp = FileStamp::of(path);
+    if (m_startPictures) {
+        QImage image = m_startPictures->find(path, m_screen.size, stamp);
+        if (!image.isNull() && m_startPictures->keepStored(path, m_screen.size))
+            return image;
+    }
+    QImage image = loadPicture(path, m_screen.size);
+    if (m_startPictures && !image.isNull())
+        m_startPictures->keep(path, m_screen.size, stamp, stampedAt, image);
+    return image;
+}
+
+// The store is handed what the first frame used and is written a little later; later frames do without it.
+void Desktop::rememberStartPictures()
+{
+    m_composer.pictures().setStore(nullptr);
+    if (!m_startPictures)
+        return;
+    m_composer.pictures().keepUsed(*m_startPictures);
+    QTimer::singleShot(SaveStartPicturesDelayMs, this, &Desktop::saveStartPictures);
+}
+
+void Desktop::saveStartPictures()
+{
+    if (!m_startPictures)
+        return;
+    if (!m_startPictures->save())
+        qWarning("KYR: the pictures of the first frame could not be kept in %s",
+                 qPrintable(m_startPicturesPath));
+    m_startPictures.reset();
 }
 
 void Desktop::createTargetsAndMenu()

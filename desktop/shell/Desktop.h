@@ -20,6 +20,7 @@ namespace kyr {
 class DesktopMenu;
 class DesktopTargets;
 class DesktopWindow;
+class PictureStore;
 
 // The category filters of the calendar and tasks panels; both start as "all categories".
 struct PanelFilters
@@ -30,6 +31,9 @@ struct PanelFilters
 
 // The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
 // answers to the protocol and the orderly end.
+// The file the desktop program keeps its first frame's pictures in; empty without a cache folder.
+QString startPicturesFile();
+
 class Desktop : public QObject, public LocalDesktop
 {
     Q_OBJECT
@@ -103,6 +107,11 @@ public:
     DesktopTargets *targets() const { return m_targets.get(); }
     DesktopMenu *menu() const { return m_menu.get(); }
 
+    // Keeps the decoded pictures of the first frame in the file storePath, and takes them from there at the
+    // next start when their files did not change (call before load). The file is written a little after
+    // the first frame, never in its way.
+    void keepStartPictures(const QString &storePath);
+
 signals:
     void ended(int exitCode);
 
@@ -117,6 +126,9 @@ private:
     qint64 answerUser(qint64 wParam, qint64 lParam, bool posted);
     void changePageAndLayer(qint64 argument);
     void createTargetsAndMenu();
+    QImage loadDesktopImage(const QString &path);
+    void rememberStartPictures();
+    void saveStartPictures();
 
     ScreenGeometry m_screen;
     DesktopHooks m_hooks;
@@ -135,6 +147,8 @@ private:
     DrawState m_drawState;
     std::unique_ptr<DesktopTargets> m_targets;
     std::unique_ptr<DesktopMenu> m_menu;
+    QString m_startPicturesPath;
+    std::unique_ptr<PictureStore> m_startPictures; // from the start until they are saved
     bool m_loaded = false;
     bool m_closed = false;
 };

@@ -58,6 +58,7 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
 
     const QString root = dataRoot();
     m_desktop = std::make_unique<Desktop>(screenGeometry(), m_hooks);
+    m_desktop->keepStartPictures(startPicturesFile());
     if (!m_desktop->load(root)) {
         m_desktop.reset();
         m_endpoint.release();

@@ -9,7 +9,9 @@
 #include "tests/desktop-shell/DesktopFixture.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace kyr;
 
@@ -95,6 +97,47 @@ private slots:
         QVERIFY(desktop.model().goBack());
         QCOMPARE(desktop.model().page(), 1);
         QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
+    }
+
+    // The pictures of the first frame are kept for the next start, which copies them instead of decoding
+    // them, and only for as long as their files do not change.
+    void startPicturesAreKeptWhileUnchanged()
+    {
+        test::TempDataRoot root;
+        QVERIFY(test::writeDesktopTheme(root, qRgb(10, 10, 10)));
+        const QString theme = root.filePath(QStringLiteral("Themes/Test/Desk"));
+        QVERIFY(writePage(theme, 1, PageOneColour));
+        // A file changed less than a second before it is decoded is never kept (it may change again
+        // within the same tick of the file system's clock).
+        QTest::qWait(1100);
+        const QString store = startPicturesFile();
+        QCOMPARE(store, root.filePath(QStringLiteral("Cache/desktop-start.pictures")));
+
+        const auto start = [&](QRgb background, QRgb picture, int decodes) {
+            Desktop desktop(screenGeometry());
+            desktop.keepStartPictures(store);
+            QVERIFY(desktop.load(root.path()));
+            QCOMPARE(desktop.frame().pixel(5, 5), background);
+            QCOMPARE(desktop.frame().pixel(25, 25), picture);
+            QCOMPARE(desktop.composer().pictures().decodeCount(), decodes);
+            const QDateTime before = QFileInfo(store).lastModified();
+            // Written a moment after the first frame, when anything changed.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(store).lastModified() != before, 5000);
+        };
+        start(qRgb(10, 10, 10), PageOneColour, 1);
+        {
+            Desktop desktop(screenGeometry());
+            desktop.keepStartPictures(store);
+            QVERIFY(desktop.load(root.path()));
+            QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
+            QCOMPARE(desktop.composer().pictures().decodeCount(), 0);
+        }
+
+        // Rewritten in place, the picture and the desktop image are decoded again.
+        QVERIFY(writePage(theme, 1, PageTwoColour));
+        QVERIFY(test::writeDesktopTheme(root, qRgb(200, 200, 0)));
+        QTest::qWait(1100);
+        start(qRgb(200, 200, 0), PageTwoColour, 1);
     }
 };
 

@@ -1,0 +1,361 @@
+#include "desktop/render/PictureStore.h"
+
+#include <QSaveFile>
+#include <QtNumeric>
+
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace kyr {
+
+namespace {
+
+constexpr char Magic[8] = {'K', 'Y', 'R', 'P', 'I', 'C', 'S', '\n'};
+constexpr quint32 Version = 1;
+// Written as a native number: a file from a machine of the other byte order reads back swapped.
+constexpr quint32 ByteOrderMark = 0x01020304;
+constexpr int MaxSide = 16384;
+constexpr qsizetype Alignment = 8;
+constexpr int BytesPerPixel = 4;
+
+struct Header
+{
+    char magic[8];
+    quint32 version;
+    quint32 byteOrderMark;
+    quint32 count;
+    quint32 reserved;
+};
+static_assert(sizeof(Header) == 24);
+
+struct Record
+{
+    qint64 modifiedNs;
+    qint64 changedNs;
+    qint64 size;
+    quint64 inode;
+    quint64 device;
+    qint64 decodedAtNs;
+    qint32 maxWidth;
+    qint32 maxHeight;
+    qint32 width;
+    qint32 height;
+    qint32 bytesPerLine;
+    qint32 format;
+    quint32 pathLength;
+    quint32 reserved;
+};
+static_assert(sizeof(Record) == 80);
+
+qsizetype padding(qsizetype length)
+{
+    return (Alignment - length % Alignment) % Alignment;
+}
+
+bool storableFormat(int format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool storableSize(int width, int height)
+{
+    return width >= 1 && width <= MaxSide && height >= 1 && height <= MaxSide;
+}
+
+qint64 pixelBytes(int width, int height)
+{
+    return qint64(width) * height * BytesPerPixel;
+}
+
+// True when both of the file's times lie at least SettledNs before decodedAtNs: a write after the decoding
+// would then have moved the change time past the stored one.
+bool settledBefore(const FileStamp &stamp, qint64 decodedAtNs)
+{
+    qint64 sinceChange = 0;
+    qint64 sinceModification = 0;
+    if (qSubOverflow(decodedAtNs, stamp.changedNs, &sinceChange) ||
+        qSubOverflow(decodedAtNs, stamp.modifiedNs, &sinceModification))
+        return false;
+    return sinceChange >= PictureStore::SettledNs && sinceModification >= PictureStore::SettledNs;
+}
+
+// Reads the file's bytes from front to back, refusing any length that runs past the end.
+class Cursor
+{
+public:
+    Cursor(const uchar *bytes, qsizetype size) : m_bytes(bytes), m_size(size) {}
+
+    qsizetype offset() const { return m_offset; }
+    bool atEnd() const { return m_offset == m_size; }
+
+    template <typename T>
+    bool read(T &value)
+    {
+        if (!fits(qsizetype(sizeof(T))))
+            return false;
+        std::memcpy(&value, m_bytes + m_offset, sizeof(T));
+        m_offset += qsizetype(sizeof(T));
+        return true;
+    }
+    // Skips length bytes and the padding after them; false when they run past the end.
+    bool skip(qint64 length)
+    {
+        if (length < 0 || length > m_size - m_offset)
+            return false;
+        const qsizetype padded = qsizetype(length) + padding(qsizetype(length));
+        if (!fits(padded))
+            return false;
+        m_offset += padded;
+        return true;
+    }
+
+private:
+    bool fits(qsizetype length) const { return length <= m_size - m_offset; }
+
+    const uchar *m_bytes;
+    qsizetype m_size;
+    qsizetype m_offset = 0;
+};
+
+class Writer
+{
+public:
+    explicit Writer(QSaveFile &file) : m_file(file) {}
+
+    bool ok() const { return m_ok; }
+    void write(const void *data, qint64 length)
+    {
+        m_ok = m_ok && m_file.write(static_cast<const char *>(data), length) == length;
+    }
+    void pad(qint64 written)
+    {
+        static constexpr char Zeros[Alignment] = {};
+        write(Zeros, padding(qsizetype(written)));
+    }
+
+private:
+    QSaveFile &m_file;
+    bool m_ok = true;
+};
+
+} // namespace
+
+qint64 wallClockNs()
+{
+    struct timespec now
+    {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+PictureStore::PictureStore(QString filePath) : m_filePath(std::move(filePath))
+{
+    if (!open()) {
+        m_intact = !QFile::exists(m_filePath);
+        forgetFile();
+        return;
+    }
+    m_intact = parse();
+    if (!m_intact)
+        forgetFile();
+}
+
+PictureStore::~PictureStore() = default;
+
+bool PictureStore::open()
+{
+    m_file.setFileName(m_filePath);
+    if (m_filePath.isEmpty() || !m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_size = qsizetype(m_file.size());
+    if (m_size <= 0)
+        return false;
+    m_bytes = m_file.map(0, m_size);
+    if (m_bytes)
+        return true;
+    m_read = m_file.readAll();
+    if (m_read.size() != m_size)
+        return false;
+    m_bytes = reinterpret_cast<const uchar *>(m_read.constData());
+    return true;
+}
+
+void PictureStore::forgetFile()
+{
+    m_stored.clear();
+    m_bytes = nullptr;
+    m_size = 0;
+    m_read.clear();
+    m_file.close();
+}
+
+bool PictureStore::parse()
+{
+    Cursor cursor(m_bytes, m_size);
+    Header header{};
+    if (!cursor.read(header) || std::memcmp(header.magic, Magic, sizeof Magic) != 0 ||
+        header.version != Version || header.byteOrderMark != ByteOrderMark || header.reserved != 0 ||
+        header.count > quint32(MaxEntries))
+        return false;
+    m_stored.reserve(qsizetype(header.count));
+    for (quint32 i = 0; i < header.count; ++i) {
+        Record record{};
+        if (!cursor.read(record) || !storableFormat(record.format) ||
+            !storableSize(record.width, record.height) ||
+            record.bytesPerLine != record.width * BytesPerPixel || record.size < 0 || record.pathLength == 0)
+            return false;
+        const qsizetype pathOffset = cursor.offset();
+        if (!cursor.skip(record.pathLength))
+            return false;
+        const QString path = QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + pathOffset),
+                                               qsizetype(record.pathLength));
+        Stored stored;
+        stored.stamp = {record.modifiedNs, record.changedNs, record.size, record.inode, record.device};
+        stored.decodedAtNs = record.decodedAtNs;
+        stored.width = record.width;
+        stored.height = record.height;
+        stored.format = QImage::Format(record.format);
+        stored.pixelOffset = cursor.offset();
+        if (!cursor.skip(pixelBytes(record.width, record.height)))
+            return false;
+        const Key key{path, QSize(record.maxWidth, record.maxHeight)};
+        if (m_stored.contains(key))
+            return false;
+        m_stored.insert(key, stored);
+    }
+    return cursor.atEnd();
+}
+
+QImage PictureStore::storedImage(const Stored &stored) const
+{
+    QImage image(stored.width, stored.height, stored.format);
+    if (image.isNull())
+        return {};
+    const qsizetype lineBytes = qsizetype(stored.width) * BytesPerPixel;
+    const uchar *source = m_bytes + stored.pixelOffset;
+    for (int y = 0; y < stored.height; ++y)
+        std::memcpy(image.scanLine(y), source + y * lineBytes, size_t(lineBytes));
+    return image;
+}
+
+QImage PictureStore::find(const QString &path, QSize maxSize, const FileStamp &stamp) const
+{
+    const auto found = m_stored.constFind(Key{path, maxSize});
+    if (found == m_stored.constEnd() || found->stamp != stamp)
+        return {};
+    return storedImage(*found);
+}
+
+void PictureStore::put(Kept kept)
+{
+    const auto index = m_keptIndex.constFind(kept.key);
+    if (index != m_keptIndex.constEnd()) {
+        m_kept[*index] = std::move(kept);
+        return;
+    }
+    m_keptIndex.insert(kept.key, m_kept.size());
+    m_kept.push_back(std::move(kept));
+}
+
+void PictureStore::keep(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs,
+                        QImage image)
+{
+    if (path.isEmpty() || !stamp.exists() || image.isNull() || !storableFormat(image.format()) ||
+        !storableSize(image.width(), image.height()))
+        return;
+    put(Kept{Key{path, maxSize}, stamp, decodedAtNs, std::move(image), nullptr});
+}
+
+bool PictureStore::keepStored(const QString &path, QSize maxSize)
+{
+    const Key key{path, maxSize};
+    const auto found = m_stored.constFind(key);
+    if (found == m_stored.constEnd())
+        return false;
+    put(Kept{key, found->stamp, found->decodedAtNs, {}, &*found});
+    return true;
+}
+
+std::vector<const PictureStore::Kept *> PictureStore::entriesToWrite() const
+{
+    std::vector<const Kept *> entries;
+    qint64 bytes = 0;
+    for (const Kept &kept : m_kept) {
+        if (entries.size() >= size_t(MaxEntries))
+            break;
+        const int width = kept.stored ? kept.stored->width : kept.image.width();
+        const int height = kept.stored ? kept.stored->height : kept.image.height();
+        const qint64 size = pixelBytes(width, height);
+        if (bytes + size > MaxPixelBytes || !settledBefore(kept.stamp, kept.decodedAtNs) ||
+            FileStamp::of(kept.key.path) != kept.stamp)
+            continue;
+        bytes += size;
+        entries.push_back(&kept);
+    }
+    return entries;
+}
+
+bool PictureStore::unchanged(const std::vector<const Kept *> &entries) const
+{
+    if (!m_intact || entries.size() != size_t(m_stored.size()))
+        return false;
+    // Keys are unique, so as many entries as the file held, all taken from it, are the file's entries.
+    for (const Kept *kept : entries) {
+        if (!kept->stored)
+            return false;
+    }
+    return true;
+}
+
+bool PictureStore::save()
+{
+    const std::vector<const Kept *> entries = entriesToWrite();
+    if (unchanged(entries))
+        return true;
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    Writer out(file);
+    Header header{};
+    std::memcpy(header.magic, Magic, sizeof Magic);
+    header.version = Version;
+    header.byteOrderMark = ByteOrderMark;
+    header.count = quint32(entries.size());
+    out.write(&header, sizeof header);
+    for (const Kept *kept : entries) {
+        const QByteArray path = kept->key.path.toUtf8();
+        const int width = kept->stored ? kept->stored->width : kept->image.width();
+        const int height = kept->stored ? kept->stored->height : kept->image.height();
+        const QImage::Format format = kept->stored ? kept->stored->format : kept->image.format();
+        Record record{};
+        record.modifiedNs = kept->stamp.modifiedNs;
+        record.changedNs = kept->stamp.changedNs;
+        record.size = kept->stamp.size;
+        record.inode = kept->stamp.inode;
+        record.device = kept->stamp.device;
+        record.decodedAtNs = kept->decodedAtNs;
+        record.maxWidth = kept->key.maxSize.width();
+        record.maxHeight = kept->key.maxSize.height();
+        record.width = width;
+        record.height = height;
+        record.bytesPerLine = width * BytesPerPixel;
+        record.format = int(format);
+        record.pathLength = quint32(path.size());
+        out.write(&record, sizeof record);
+        out.write(path.constData(), path.size());
+        out.pad(path.size());
+        const qint64 lineBytes = qint64(width) * BytesPerPixel;
+        if (kept->stored) {
+            out.write(m_bytes + kept->stored->pixelOffset, lineBytes * height);
+        } else {
+            for (int y = 0; y < height; ++y)
+                out.write(kept->image.constScanLine(y), lineBytes);
+        }
+        out.pad(lineBytes * height);
+    }
+    return out.ok() && file.commit();
+}
+
+} // namespace kyr

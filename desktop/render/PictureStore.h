@@ -1,0 +1,115 @@
+#pragma once
+
+#include "desktop/render/FileStamp.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace kyr {
+
+// The wall-clock time (CLOCK_REALTIME) in nanoseconds: the clock the file system stamps files with. Take it
+// right before FileStamp::of() when the picture is decoded, and pass it to PictureStore::keep().
+qint64 wallClockNs();
+
+// Decoded pictures kept on disk from one start of the desktop to the next, so that a start whose pictures
+// did not change copies them instead of decoding them again. A stored picture is given only for the very
+// file it was decoded from: the same path, the same size limit and a file stamp equal in every field. A
+// picture is stored only when its file had been left alone for a while before it was decoded, as a file
+// rewritten twice within one tick of the file system's clock, with the same size, keeps its stamp.
+//
+// The file is a cache of this machine, never shared, so it is written in native byte order: a header (magic,
+// version, byte-order mark, entry count) and then the entries, each a fixed record (stamp, decoding time,
+// size limit, geometry and format of the image, length of the path), the path as UTF-8 and the pixels,
+// every part padded to 8 bytes.
+class PictureStore
+{
+public:
+    // At most this many bytes of pixels and this many pictures are written; the rest is decoded again.
+    static constexpr qint64 MaxPixelBytes = qint64(64) * 1024 * 1024;
+    static constexpr int MaxEntries = 4096;
+    // A file whose times are closer than this to its decoding might have changed in the same tick.
+    static constexpr qint64 SettledNs = 1000000000;
+
+    // Reads the store file; a missing, short, damaged or foreign file gives an empty store.
+    explicit PictureStore(QString filePath);
+    ~PictureStore();
+    PictureStore(const PictureStore &) = delete;
+    PictureStore &operator=(const PictureStore &) = delete;
+
+    // How many pictures the file held.
+    int storedCount() const { return int(m_stored.size()); }
+
+    // The stored picture of path as loadPicture(path, maxSize) gave it when it was decoded, provided that
+    // stamp (FileStamp::of(path), taken by the caller before it would decode) equals the stored one; null
+    // otherwise. The image owns its pixels: it outlives the store.
+    QImage find(const QString &path, QSize maxSize, const FileStamp &stamp) const;
+
+    // Remembers a freshly decoded picture for the next save(): stamp as taken before decoding, decodedAtNs
+    // the wallClockNs() taken right before the stamp. Null images and formats other than 32-bit RGB are
+    // not kept. A later keep of the same path and size replaces an earlier one.
+    void keep(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs, QImage image);
+    // Remembers the stored picture that find() gave, with its stored stamp and time; false when the store
+    // holds no such picture.
+    bool keepStored(const QString &path, QSize maxSize);
+
+    // Writes the kept pictures in the order they were kept, replacing the file atomically, and leaves out
+    // every picture whose file changed since its stamp was taken or had changed too close to its decoding,
+    // and those beyond the bounds. When that is exactly what the file held, nothing is written. False when
+    // writing failed.
+    [[nodiscard]] bool save();
+
+private:
+    struct Key
+    {
+        QString path;
+        QSize maxSize;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.path, key.maxSize.width(), key.maxSize.height());
+        }
+    };
+    // A picture read from the file: its pixels stay in the file's bytes until they are asked for.
+    struct Stored
+    {
+        FileStamp stamp;
+        qint64 decodedAtNs = 0;
+        int width = 0;
+        int height = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        qsizetype pixelOffset = 0;
+    };
+    struct Kept
+    {
+        Key key;
+        FileStamp stamp;
+        qint64 decodedAtNs = 0;
+        QImage image;                   // a fresh picture
+        const Stored *stored = nullptr; // or one read from the file (m_stored is fixed once read)
+    };
+
+    bool open();
+    bool parse();
+    void forgetFile();
+    QImage storedImage(const Stored &stored) const;
+    std::vector<const Kept *> entriesToWrite() const;
+    bool unchanged(const std::vector<const Kept *> &entries) const;
+    void put(Kept kept);
+
+    QString m_filePath;
+    QFile m_file;
+    const uchar *m_bytes = nullptr;
+    qsizetype m_size = 0;
+    QByteArray m_read;     // the file's bytes when it could not be mapped
+    bool m_intact = false; // the file was missing or read whole without a fault
+    QHash<Key, Stored> m_stored;
+    std::vector<Kept> m_kept;
+    QHash<Key, size_t> m_keptIndex;
+};
+
+} // namespace kyr

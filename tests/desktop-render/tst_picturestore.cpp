@@ -1,0 +1,380 @@
+// The store of decoded pictures: what it gives back, when it refuses to (any change to the file), what it
+// leaves out when it writes, and that no damaged store file can hurt the reader.
+#include "desktop/render/PictureStore.h"
+#include "library/PictureLoader.h"
+#include "platform/Folders.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace kyr;
+
+namespace {
+
+const QSize ScreenSize(240, 320);
+
+// A picture with alpha, colour and the transparent colour, so that a mix-up of formats or lines shows.
+QImage testPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, (x * y) % 256));
+    }
+    image.setPixel(0, 0, TransparentColor);
+    return image;
+}
+
+// A decoding time at which every file written so far counts as settled.
+qint64 settledTime(const FileStamp &stamp)
+{
+    return std::max(stamp.changedNs, stamp.modifiedNs) + 2 * PictureStore::SettledNs;
+}
+
+// A data root with picture files and the store file in its cache folder.
+class Fixture
+{
+public:
+    Fixture() : m_storeFile(cacheFolder() + QStringLiteral("pictures")) {}
+
+    QString storeFile() const { return m_storeFile; }
+    QString path(const QString &name) const { return m_root.filePath(name); }
+
+    void writePicture(const QString &name, const QImage &image) const
+    {
+        QVERIFY(image.save(path(name), "PNG"));
+    }
+    // Decodes a picture as the desktop does and keeps it as settled.
+    QImage keepDecoded(PictureStore &store, const QString &name, QSize maxSize = ScreenSize) const
+    {
+        const FileStamp stamp = FileStamp::of(path(name));
+        const QImage image = loadPicture(path(name), maxSize);
+        store.keep(path(name), maxSize, stamp, settledTime(stamp), image);
+        return image;
+    }
+    // One picture, kept and saved.
+    QImage saveOne(const QString &name = QStringLiteral("a.png")) const
+    {
+        writePicture(name, testPicture(40, 30));
+        PictureStore store(m_storeFile);
+        const QImage image = keepDecoded(store, name);
+        [&] { QVERIFY(store.save()); }();
+        return image;
+    }
+    void writeStoreFile(const QByteArray &bytes) const
+    {
+        QFile file(m_storeFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    QByteArray readStoreFile() const
+    {
+        QFile file(m_storeFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    test::TempDataRoot m_root;
+    QString m_storeFile;
+};
+
+// Sets a file's modification time, which also moves its change time to now.
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// Sets a file's modification time to the nanosecond (QDateTime keeps only milliseconds).
+bool setModifiedNs(const QString &path, qint64 ns)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+class TestPictureStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cacheFolderLiesInTheDataRoot()
+    {
+        test::TempDataRoot root;
+        const QString folder = cacheFolder();
+        QCOMPARE(folder, root.path() + QStringLiteral("Cache/"));
+        struct stat info
+        {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, 0700u);
+    }
+
+    void storedPicturesComeBackEqual()
+    {
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("large.png"), testPicture(600, 500));
+        QImage opaque = testPicture(17, 9).convertToFormat(QImage::Format_RGB32);
+        fixture.writePicture(QStringLiteral("opaque.png"), opaque);
+        QImage large;
+        QImage whole;
+        {
+            PictureStore store(fixture.storeFile());
+            QCOMPARE(store.storedCount(), 0);
+            large = fixture.keepDecoded(store, QStringLiteral("large.png"));
+            whole = fixture.keepDecoded(store, QStringLiteral("opaque.png"), QSize());
+            QVERIFY(store.save());
+        }
+        QCOMPARE(large.size(), QSize(240, 200));
+        QCOMPARE(large.format(), QImage::Format_ARGB32_Premultiplied);
+        QImage found;
+        QImage foundWhole;
+        {
+            PictureStore store(fixture.storeFile());
+            QCOMPARE(store.storedCount(), 2);
+            const QString largePath = fixture.path(QStringLiteral("large.png"));
+            const QString opaquePath = fixture.path(QStringLiteral("opaque.png"));
+            found = store.find(largePath, ScreenSize, FileStamp::of(largePath));
+            foundWhole = store.find(opaquePath, QSize(), FileStamp::of(opaquePath));
+        }
+        // The store is gone: the pictures must own their pixels.
+        QCOMPARE(found, large);
+        QCOMPARE(foundWhole, whole);
+    }
+
+    void changedFilesAreNotGiven_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change :
+             {"other size limit", "other path", "rewritten larger", "rewritten, same size and time",
+              "permissions changed", "replaced by rename", "deleted", "stamp: modified", "stamp: changed",
+              "stamp: size", "stamp: inode", "stamp: device"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void changedFilesAreNotGiven()
+    {
+        QFETCH(QString, change);
+        Fixture fixture;
+        fixture.saveOne();
+        QString path = fixture.path(QStringLiteral("a.png"));
+        QSize maxSize = ScreenSize;
+        QVERIFY(!PictureStore(fixture.storeFile()).find(path, maxSize, FileStamp::of(path)).isNull());
+
+        const QByteArray bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        FileStamp stamp = FileStamp::of(path);
+        // Past the file system's clock tick, so that a change moves the change time.
+        QThread::msleep(20);
+        if (change == QLatin1String("other size limit")) {
+            maxSize = QSize(120, 160);
+        } else if (change == QLatin1String("other path")) {
+            QVERIFY(QFile::copy(path, fixture.path(QStringLiteral("b.png"))));
+            path = fixture.path(QStringLiteral("b.png"));
+        } else if (change == QLatin1String("rewritten larger")) {
+            fixture.writePicture(QStringLiteral("a.png"), testPicture(41, 30));
+        } else if (change == QLatin1String("rewritten, same size and time")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(bytes), bytes.size()); // same bytes: only the change time moves
+            file.close();
+            QVERIFY(setModifiedNs(path, stamp.modifiedNs));
+            QCOMPARE(FileStamp::of(path).modifiedNs, stamp.modifiedNs);
+        } else if (change == QLatin1String("permissions changed")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        } else if (change == QLatin1String("replaced by rename")) {
+            const QString other = fixture.path(QStringLiteral("new.png"));
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            QVERIFY(setModifiedNs(other, stamp.modifiedNs));
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        } else if (change == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(path));
+        }
+        if (change.startsWith(QLatin1String("stamp: "))) {
+            if (change.endsWith(QLatin1String("modified")))
+                ++stamp.modifiedNs;
+            else if (change.endsWith(QLatin1String("changed")))
+                ++stamp.changedNs;
+            else if (change.endsWith(QLatin1String("size")))
+                ++stamp.size;
+            else if (change.endsWith(QLatin1String("inode")))
+                ++stamp.inode;
+            else
+                ++stamp.device;
+        } else {
+            stamp = FileStamp::of(path);
+        }
+        QVERIFY(PictureStore(fixture.storeFile()).find(path, maxSize, stamp).isNull());
+    }
+
+    void unsettledOrChangedEntriesAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("settled") << QStringLiteral("settled") << 1;
+        QTest::newRow("changed 0.5 s before decoding") << QStringLiteral("recent change") << 0;
+        QTest::newRow("modified in the future") << QStringLiteral("future") << 0;
+        QTest::newRow("rewritten after decoding") << QStringLiteral("rewritten") << 0;
+        QTest::newRow("deleted after decoding") << QStringLiteral("deleted") << 0;
+    }
+    void unsettledOrChangedEntriesAreNotWritten()
+    {
+        QFETCH(QString, case_);
+        QFETCH(int, expected);
+        Fixture fixture;
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        fixture.writePicture(QStringLiteral("a.png"), testPicture(40, 30));
+        if (case_ == QLatin1String("future"))
+            QVERIFY(setModified(path, QDateTime::currentDateTime().addSecs(60)));
+        const FileStamp stamp = FileStamp::of(path);
+        qint64 decodedAt = stamp.changedNs + 2 * PictureStore::SettledNs;
+        if (case_ == QLatin1String("recent change"))
+            decodedAt = stamp.changedNs + PictureStore::SettledNs / 2;
+        PictureStore store(fixture.storeFile());
+        store.keep(path, ScreenSize, stamp, decodedAt, loadPicture(path, ScreenSize));
+        if (case_ == QLatin1String("rewritten"))
+            fixture.writePicture(QStringLiteral("a.png"), testPicture(41, 30));
+        if (case_ == QLatin1String("deleted"))
+            QVERIFY(QFile::remove(path));
+        QVERIFY(store.save());
+        QCOMPARE(PictureStore(fixture.storeFile()).storedCount(), expected);
+    }
+
+    void unchangedStoreIsNotRewritten()
+    {
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("a.png"), testPicture(40, 30));
+        fixture.writePicture(QStringLiteral("b.png"), testPicture(8, 8));
+        {
+            PictureStore store(fixture.storeFile());
+            fixture.keepDecoded(store, QStringLiteral("a.png"));
+            fixture.keepDecoded(store, QStringLiteral("b.png"));
+            QVERIFY(store.save());
+        }
+        const FileStamp written = FileStamp::of(fixture.storeFile());
+        {
+            PictureStore store(fixture.storeFile());
+            QCOMPARE(store.storedCount(), 2);
+            QVERIFY(store.keepStored(fixture.path(QStringLiteral("a.png")), ScreenSize));
+            QVERIFY(store.keepStored(fixture.path(QStringLiteral("b.png")), ScreenSize));
+            QVERIFY(!store.keepStored(fixture.path(QStringLiteral("b.png")), QSize(1, 1)));
+            QVERIFY(store.save());
+        }
+        QCOMPARE(FileStamp::of(fixture.storeFile()), written);
+
+        // Keeping only part of it writes the rest, from the old file's bytes.
+        const QString path = fixture.path(QStringLiteral("b.png"));
+        const QImage expected = loadPicture(path, ScreenSize);
+        {
+            PictureStore store(fixture.storeFile());
+            QVERIFY(store.keepStored(path, ScreenSize));
+            QVERIFY(store.save());
+        }
+        QVERIFY(FileStamp::of(fixture.storeFile()) != written);
+        PictureStore store(fixture.storeFile());
+        QCOMPARE(store.storedCount(), 1);
+        QCOMPARE(store.find(path, ScreenSize, FileStamp::of(path)), expected);
+    }
+
+    void storeIsBounded()
+    {
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("a.png"), testPicture(2, 2));
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        const FileStamp stamp = FileStamp::of(path);
+        {
+            // Five pictures of 16 MiB each (sharing their pixels in memory): four fit.
+            PictureStore store(fixture.storeFile());
+            QImage large(2048, 2048, QImage::Format_ARGB32_Premultiplied);
+            large.fill(Qt::red);
+            for (int i = 0; i < 5; ++i)
+                store.keep(path, QSize(i, i), stamp, settledTime(stamp), large);
+            QVERIFY(store.save());
+            QCOMPARE(PictureStore(fixture.storeFile()).storedCount(), 4);
+        }
+        PictureStore store(fixture.storeFile());
+        const QImage small = testPicture(1, 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i <= PictureStore::MaxEntries; ++i)
+            store.keep(path, QSize(i, i), stamp, settledTime(stamp), small);
+        QVERIFY(store.save());
+        QCOMPARE(PictureStore(fixture.storeFile()).storedCount(), PictureStore::MaxEntries);
+    }
+
+    void damagedStoreFilesGiveAnEmptyStore_data()
+    {
+        // The layout of a store of one picture 40x30 whose path is P bytes long.
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qsizetype>("offset");
+        QTest::addColumn<quint32>("value");
+        const auto row = [](const char *name, const char *damage, qsizetype offset = 0, quint32 value = 0) {
+            QTest::newRow(name) << QString::fromLatin1(damage) << offset << value;
+        };
+        row("empty", "truncate", 0);
+        row("cut in the header", "truncate", 10);
+        row("header only", "truncate", 24);
+        row("cut in the record", "truncate", 24 + 40);
+        row("cut in the path", "truncate", 104 + 3);
+        row("cut in the pixels", "truncate", -100);
+        row("last byte missing", "truncate", -1);
+        row("trailing bytes", "append");
+        row("wrong magic", "set", 0, 0x41414141);
+        row("other version", "set", 8, 2);
+        row("other byte order", "set", 12, 0x04030201);
+        row("huge count", "set", 16, 0xffffffff);
+        row("two entries counted", "set", 16, 2);
+        row("width zero", "set", 80, 0);
+        row("huge width", "set", 80, 0x7fffffff);
+        row("huge height", "set", 84, 0x40000000);
+        row("bytes per line not width * 4", "set", 88, 41 * 4);
+        row("8-bit format", "set", 92, QImage::Format_Indexed8);
+        row("unknown format", "set", 92, 0xffff);
+        row("huge path length", "set", 96, 0xffffffff);
+        row("path length past the end", "set", 96, 0x7ffffff0);
+        row("no path", "set", 96, 0);
+        row("negative file size", "set", 44, 0x80000000);
+    }
+    void damagedStoreFilesGiveAnEmptyStore()
+    {
+        QFETCH(QString, damage);
+        QFETCH(qsizetype, offset);
+        QFETCH(quint32, value);
+        Fixture fixture;
+        fixture.saveOne();
+        QByteArray bytes = fixture.readStoreFile();
+        QCOMPARE(bytes.size(),
+                 104 + 8 * ((fixture.path(QStringLiteral("a.png")).toUtf8().size() + 7) / 8) + 40 * 30 * 4);
+        if (damage == QLatin1String("truncate"))
+            bytes.truncate(offset >= 0 ? offset : bytes.size() + offset);
+        else if (damage == QLatin1String("append"))
+            bytes.append(8, '\0');
+        else
+            std::memcpy(bytes.data() + offset, &value, sizeof value);
+        fixture.writeStoreFile(bytes);
+
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        PictureStore store(fixture.storeFile());
+        QCOMPARE(store.storedCount(), 0);
+        QVERIFY(store.find(path, ScreenSize, FileStamp::of(path)).isNull());
+        // The damaged file is replaced even when nothing is kept.
+        QVERIFY(store.save());
+        QCOMPARE(fixture.readStoreFile().size(), 24);
+    }
+};
+
+KYR_TEST_MAIN_CORE(TestPictureStore)
+#include "tst_picturestore.moc"
