@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ constexpr int PictureSide = 48;
 constexpr int Rounds = 200;
 constexpr int SwitchRounds = 40;
 constexpr int StartRounds = 15;
+constexpr qint64 SettledMs = 1100;
 
 QTextStream &out()
 {
@@ -175,6 +177,8 @@ void drawingFigures(const QString &themeFolder)
 }
 
 // The system-wide monotonic clock, in nanoseconds: the same in the parent and in its children.
+// When this process entered main (children report it with their first paint).
+qint64 g_mainNs = 0;
 qint64 monotonicNs()
 {
     timespec now{};
@@ -192,7 +196,7 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            out() << monotonicNs() << Qt::endl;
+            out() << monotonicNs() << " " << g_mainNs << Qt::endl;
             QTimer::singleShot(m_quitAfterMs, qApp, &QCoreApplication::quit);
         }
         return false;
@@ -239,18 +243,29 @@ int runChild(QApplication &app, const QString &kind, const QString &root)
 
 // The time from starting a child to its first paint. Only that span is counted: what the child does after
 // its first frame (its exit among it) is not part of its start.
-qint64 startTime(const QString &kind, const QString &root)
+// One start of a child: from starting it to its first paint, and the part of it after the child entered main
+// (before main the system loads the program and its libraries, the same for every child).
+struct StartSpan
+{
+    qint64 total = 0;
+    qint64 fromMain = 0;
+};
+
+StartSpan startTime(const QString &kind, const QString &root)
 {
     QProcess child;
     const qint64 started = monotonicNs();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), kind, root});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         qFatal("the %s child did not start", qPrintable(kind));
-    bool ok = false;
-    const qint64 painted = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-    if (!ok)
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    bool paintRead = false;
+    bool mainRead = false;
+    const qint64 painted = parts.value(0).toLongLong(&paintRead);
+    const qint64 entered = parts.value(1).toLongLong(&mainRead);
+    if (!paintRead || !mainRead)
         qFatal("the %s child did not paint", qPrintable(kind));
-    return painted - started;
+    return StartSpan{painted - started, painted - entered};
 }
 
 double medianOf(std::vector<qint64> times)
@@ -259,32 +274,44 @@ double medianOf(std::vector<qint64> times)
     return double(times[times.size() / 2]);
 }
 
+QString ms(double ns)
+{
+    return QString::number(ns / 1e6, 'f', 1) + QStringLiteral(" ms");
+}
+
 void startFigures(const QString &root)
 {
-    const double first = double(startTime(QStringLiteral("desktop-first"), root));
+    const StartSpan first = startTime(QStringLiteral("desktop-first"), root);
     // Taken in turns, so that whatever else the machine does falls on both alike.
-    std::vector<qint64> windowTimes;
-    std::vector<qint64> desktopTimes;
+    std::vector<qint64> window[2];
+    std::vector<qint64> desktop[2];
     for (int i = 0; i < StartRounds; ++i) {
-        windowTimes.push_back(startTime(QStringLiteral("window"), root));
-        desktopTimes.push_back(startTime(QStringLiteral("desktop"), root));
+        const StartSpan w = startTime(QStringLiteral("window"), root);
+        const StartSpan d = startTime(QStringLiteral("desktop"), root);
+        window[0].push_back(w.total);
+        window[1].push_back(w.fromMain);
+        desktop[0].push_back(d.total);
+        desktop[1].push_back(d.fromMain);
     }
-    const double window = medianOf(windowTimes);
-    const double desktop = medianOf(desktopTimes);
-    out() << "Start to the first full frame (offscreen): desktop " << QString::number(desktop / 1e6, 'f', 1)
-          << " ms, minimal Qt window " << QString::number(window / 1e6, 'f', 1)
-          << " ms: " << QString::number(desktop / window, 'f', 2) << "x  (goal: at most 1.3x)\n";
+    const double windowTotal = medianOf(window[0]);
+    const double desktopTotal = medianOf(desktop[0]);
+    out() << "Start to the first full frame (offscreen): desktop " << ms(desktopTotal)
+          << ", minimal Qt window " << ms(windowTotal) << ": "
+          << QString::number(desktopTotal / windowTotal, 'f', 2) << "x  (goal: at most 1.3x)\n";
+    out() << "  from entering main: desktop " << ms(medianOf(desktop[1])) << ", minimal Qt window "
+          << ms(medianOf(window[1])) << "\n";
     out() << "  (the desktop child runs the desktop's load and show, as the program does, but takes no bus\n"
              "   name and starts no taskbar: those steps of the program's start are not in this figure;\n"
              "   it finds the pictures of its first frame stored by an earlier start, as the program does)\n";
-    out() << "First start with a theme, nothing stored yet: desktop " << QString::number(first / 1e6, 'f', 1)
-          << " ms: " << QString::number(first / window, 'f', 2) << "x the minimal window (one run)\n";
+    out() << "First start with a theme, nothing stored yet: desktop " << ms(double(first.total)) << ": "
+          << QString::number(double(first.total) / windowTotal, 'f', 2) << "x the minimal window (one run)\n";
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    g_mainNs = monotonicNs();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KYR_DEVICE", "fake");
     // The desktop child starts as the program does, with the font configuration read beside the rest.
@@ -303,8 +330,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir root;
     qputenv("KYR_HOME", root.path().toLocal8Bit());
+    QElapsedTimer written;
+    written.start();
     const QString themeFolder = makeDataRoot(root.path());
     drawingFigures(themeFolder);
+    // A start keeps only pictures whose files were left alone for a second before it; a theme is installed
+    // long before it is started, this one was written moments ago.
+    if (const qint64 left = SettledMs - written.elapsed(); left > 0)
+        QThread::msleep(quint64(left));
     startFigures(root.path());
     return 0;
 }

@@ -234,7 +234,8 @@ QString displayName(const QString &path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (info.isFile() && path.endsWith(QLatin1String(".desktop"))) {
+    // The name's ending first: asking the file system costs a call for every other target.
+    if (path.endsWith(QLatin1String(".desktop")) && info.isFile()) {
         const std::optional<DesktopEntry> entry = readDesktopEntry(path);
         if (entry && !entry->name.trimmed().isEmpty())
             return entry->name.trimmed();
