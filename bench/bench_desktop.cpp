@@ -186,20 +186,23 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A child process: prints the time of its window's first paint and quits, at once or after a while.
+// A child process: paints its window's first frame, prints when that was done and quits, at once or after a
+// while.
 class FirstPaint : public QObject
 {
 public:
     explicit FirstPaint(int quitAfterMs = 0) : m_quitAfterMs(quitAfterMs) {}
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            out() << monotonicNs() << " " << g_mainNs << Qt::endl;
-            QTimer::singleShot(m_quitAfterMs, qApp, &QCoreApplication::quit);
-        }
-        return false;
+        if (event->type() != QEvent::Paint || m_painted)
+            return false;
+        m_painted = true;
+        // The paint is done here, so that the time printed is when the frame was drawn.
+        watched->event(event);
+        out() << monotonicNs() << " " << g_mainNs << Qt::endl;
+        QTimer::singleShot(m_quitAfterMs, qApp, &QCoreApplication::quit);
+        return true;
     }
 
 private:
@@ -207,12 +210,30 @@ private:
     bool m_painted = false;
 };
 
+// A window showing one colour; with captions, it also draws the benchmark page's 32 captions with the
+// default face, the least any first frame with text costs.
 class MinimalWindow : public QWidget
 {
+public:
+    explicit MinimalWindow(bool captions) : m_captions(captions) {}
+
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_frame); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_frame);
+        if (!m_captions)
+            return;
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans")));
+        painter.setPen(Qt::white);
+        for (int n = 2; n <= Slots; n += 2) {
+            const QRect box(6 + ((n - 1) % Columns) * 59, 52 + ((n - 1) / Columns) * 72, 59, 20);
+            painter.drawText(box, Qt::TextSingleLine, QStringLiteral("Program %1").arg(n));
+        }
+    }
 
 private:
+    bool m_captions = false;
     QImage m_frame = [] {
         QImage image(Screen, QImage::Format_RGB32);
         image.fill(QColor(30, 40, 90));
@@ -225,8 +246,8 @@ private:
 int runChild(QApplication &app, const QString &kind, const QString &root)
 {
     FirstPaint firstPaint(kind == u"desktop-first" ? 3000 : 0);
-    if (kind == u"window") {
-        MinimalWindow window;
+    if (kind == u"window" || kind == u"text-window") {
+        MinimalWindow window(kind == u"text-window");
         window.setGeometry(QRect(QPoint(0, 0), Screen));
         window.installEventFilter(&firstPaint);
         window.show();
@@ -285,6 +306,7 @@ void startFigures(const QString &root)
     // Taken in turns, so that whatever else the machine does falls on both alike.
     std::vector<qint64> window[2];
     std::vector<qint64> desktop[2];
+    std::vector<qint64> textWindow;
     for (int i = 0; i < StartRounds; ++i) {
         const StartSpan w = startTime(QStringLiteral("window"), root);
         const StartSpan d = startTime(QStringLiteral("desktop"), root);
@@ -292,6 +314,7 @@ void startFigures(const QString &root)
         window[1].push_back(w.fromMain);
         desktop[0].push_back(d.total);
         desktop[1].push_back(d.fromMain);
+        textWindow.push_back(startTime(QStringLiteral("text-window"), root).total);
     }
     const double windowTotal = medianOf(window[0]);
     const double desktopTotal = medianOf(desktop[0]);
@@ -303,6 +326,9 @@ void startFigures(const QString &root)
     out() << "  (the desktop child runs the desktop's load and show, as the program does, but takes no bus\n"
              "   name and starts no taskbar: those steps of the program's start are not in this figure;\n"
              "   it finds the pictures of its first frame stored by an earlier start, as the program does)\n";
+    const double text = medianOf(textWindow);
+    out() << "For comparison, the same minimal window drawing the page's 32 captions: " << ms(text) << ": "
+          << QString::number(text / windowTotal, 'f', 2) << "x the minimal window\n";
     out() << "First start with a theme, nothing stored yet: desktop " << ms(double(first.total)) << ": "
           << QString::number(double(first.total) / windowTotal, 'f', 2) << "x the minimal window (one run)\n";
 }
@@ -316,7 +342,8 @@ int main(int argc, char **argv)
     qputenv("KYR_DEVICE", "fake");
     // The desktop child starts as the program does, with the font configuration read beside the rest.
     std::optional<FontStart> fonts;
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strncmp(argv[2], "desktop", 7) == 0)
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 &&
+        (std::strncmp(argv[2], "desktop", 7) == 0 || std::strcmp(argv[2], "text-window") == 0))
         fonts.emplace();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();

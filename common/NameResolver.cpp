@@ -1,21 +1,33 @@
 #include "common/NameResolver.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+
+#include <cstring>
+#include <memory>
 
 namespace kyr {
 
 namespace {
 
+// The first entry of folder, in name order, equal to name ignoring case; empty for none. One pass over the
+// folder's entries, without sorting them or asking the file system about each.
 QString matchInFolder(const QString &folder, const QString &name)
 {
-    QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+    if (!dir)
+        return {};
+    QString first;
+    while (const dirent *entry = readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString candidate = QFile::decodeName(entry->d_name);
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0 && (first.isEmpty() || candidate < first))
+            first = candidate;
     }
-    return {};
+    return first;
 }
 
 } // namespace

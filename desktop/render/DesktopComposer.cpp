@@ -154,13 +154,21 @@ void DesktopComposer::setSettings(const RenderSettings &settings)
     ++m_settingsVersion;
 }
 
+QImage DesktopComposer::opaqueBackground(const QImage &background)
+{
+    if (background.isNull() || background.format() == QImage::Format_RGB32)
+        return background;
+    QImage opaque(background.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, background);
+    return opaque;
+}
+
 void DesktopComposer::setBackground(const QImage &background)
 {
     // Kept opaque, so that each recomposition copies it instead of blending it.
-    m_background = QImage(background.size(), QImage::Format_RGB32);
-    m_background.fill(Qt::white);
-    QPainter painter(&m_background);
-    painter.drawImage(0, 0, background);
+    m_background = opaqueBackground(background);
 }
 
 quint64 DesktopComposer::fontKey(const FontTriple &font)

@@ -102,6 +102,8 @@ public:
     void setSettings(const RenderSettings &settings);
     // The desktop image, drawn unscaled at the desktop's top-left; where it does not reach, white.
     void setBackground(const QImage &background);
+    // The desktop image as it is drawn: over white where it is transparent (an RGB32 image as it is).
+    static QImage opaqueBackground(const QImage &background);
     // Pictures are reduced to fit this size (the screen).
     void setPictureLimit(QSize size) { m_pictures.setMaxSize(size); }
 

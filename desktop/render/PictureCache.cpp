@@ -3,11 +3,15 @@
 #include "desktop/render/PictureStore.h"
 #include "library/PictureLoader.h"
 
-#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,6 +21,27 @@ namespace {
 
 // Pictures beyond this many bytes are dropped when they were not used in the current pass.
 constexpr qint64 MaxCachedBytes = qint64(96) * 1024 * 1024;
+
+// The names of the files in a folder (links to files among them), in no order. One pass over its entries;
+// only those whose kind the listing does not tell are asked about.
+QSet<QString> fileNames(const QString &folder)
+{
+    QSet<QString> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+    if (!dir)
+        return names;
+    while (const dirent *entry = readdir(dir.get())) {
+        bool file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status
+            {};
+            file = fstatat(dirfd(dir.get()), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+        }
+        if (file)
+            names.insert(QFile::decodeName(entry->d_name));
+    }
+    return names;
+}
 
 QString joined(const QString &folder, const QString &name)
 {
@@ -64,16 +89,9 @@ PictureCache::Folder &PictureCache::folder(const QString &path)
     if (stamp == entry.stamp)
         return entry;
     entry.stamp = stamp;
-    entry.names.clear();
+    entry.names = fileNames(path);
     entry.byFoldedName.clear();
-    QStringList names = QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end());
-    for (const QString &name : std::as_const(names)) {
-        entry.names.insert(name);
-        const QString folded = name.toCaseFolded();
-        if (!entry.byFoldedName.contains(folded))
-            entry.byFoldedName.insert(folded, name);
-    }
+    entry.folded = false;
     return entry;
 }
 
@@ -81,9 +99,19 @@ QString PictureCache::find(const QString &folderPath, const QString &fileName)
 {
     if (folderPath.isEmpty() || fileName.isEmpty())
         return {};
-    const Folder &entry = folder(folderPath);
+    Folder &entry = folder(folderPath);
     if (entry.names.contains(fileName))
         return joined(folderPath, fileName);
+    if (!entry.folded) {
+        QStringList names = entry.names.values();
+        std::sort(names.begin(), names.end());
+        for (const QString &name : std::as_const(names)) {
+            const QString folded = name.toCaseFolded();
+            if (!entry.byFoldedName.contains(folded))
+                entry.byFoldedName.insert(folded, name);
+        }
+        entry.folded = true;
+    }
     const auto folded = entry.byFoldedName.constFind(fileName.toCaseFolded());
     return folded == entry.byFoldedName.constEnd() ? QString() : joined(folderPath, *folded);
 }

@@ -60,7 +60,9 @@ private:
         quint64 pass = 0;
         quint64 generation = 0;
         QSet<QString> names;
-        QHash<QString, QString> byFoldedName; // case-folded name -> the first such name on disk
+        // Case-folded name -> the first such name in sort order; made when a name is first missed.
+        QHash<QString, QString> byFoldedName;
+        bool folded = false;
     };
     struct Picture
     {

@@ -1,7 +1,10 @@
 #include "desktop/render/PictureStore.h"
 
 #include <QSaveFile>
+
 #include <QtNumeric>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -47,6 +50,12 @@ struct Record
     quint32 reserved;
 };
 static_assert(sizeof(Record) == 80);
+
+qsizetype pageSize()
+{
+    static const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? qsizetype(size) : 4096;
+}
 
 qsizetype padding(qsizetype length)
 {
@@ -173,8 +182,13 @@ bool PictureStore::open()
     if (m_size <= 0)
         return false;
     m_bytes = m_file.map(0, m_size);
-    if (m_bytes)
+    if (m_bytes) {
+        // Most of the file is about to be read: its pages are mapped in one call rather than one fault each.
+        // Older kernels do not know the advice; their pages come in by faults as before.
+        uchar *start = const_cast<uchar *>(m_bytes) - quintptr(m_bytes) % quintptr(pageSize());
+        madvise(start, size_t(m_size + (m_bytes - start)), MADV_POPULATE_READ);
         return true;
+    }
     m_read = m_file.readAll();
     if (m_read.size() != m_size)
         return false;

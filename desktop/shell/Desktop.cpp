@@ -173,7 +173,8 @@ QImage Desktop::loadDesktopImage(const QString &path)
         if (!image.isNull() && m_startPictures->keepStored(path, m_screen.size))
             return image;
     }
-    QImage image = loadPicture(path, m_screen.size);
+    // Kept as it is drawn, so that the composer takes it as it is.
+    QImage image = DesktopComposer::opaqueBackground(loadPicture(path, m_screen.size));
     if (m_startPictures && !image.isNull())
         m_startPictures->keep(path, m_screen.size, stamp, stampedAt, image);
     return image;
@@ -382,7 +383,7 @@ void Desktop::requestFullRefresh()
 void Desktop::reloadDesktopImage()
 {
     // A picture that does not load (a copy still being written) keeps the one shown.
-    QImage image = loadPicture(m_theme.desktopImage, m_screen.size);
+    QImage image = DesktopComposer::opaqueBackground(loadPicture(m_theme.desktopImage, m_screen.size));
     if (!image.isNull()) {
         m_background = std::move(image);
         m_composer.setBackground(m_background);

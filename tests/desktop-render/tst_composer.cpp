@@ -315,6 +315,10 @@ private slots:
         QDir().rename(page.theme() + QStringLiteral("/IMAGES"), page.theme() + QStringLiteral("/Images"));
         const QImage frame = page.render();
         QVERIFY(isColor(frame, 15, 15, Red));
+
+        // Of two names differing only in case, the first in sort order is used, whatever the folder's order.
+        page.picture(QStringLiteral("Images/MIXEDCASE.png"), solid(20, 20, Green));
+        QVERIFY(isColor(page.recompose(), 15, 15, Green));
     }
 
     // Slot files and pictures are kept between frames, but a change on disk is drawn at the next one.
