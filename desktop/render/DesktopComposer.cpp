@@ -111,6 +111,18 @@ QRect inkBounds(const QImage &image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The part rect of image, sharing its pixels: the part keeps the image alive.
+QImage windowOf(const QImage &image, const QRect &rect)
+{
+    if (rect == image.rect())
+        return image;
+    auto *whole = new QImage(image);
+    const uchar *first = whole->constScanLine(rect.top()) + qsizetype(rect.left()) * 4;
+    return QImage(
+        first, rect.width(), rect.height(), whole->bytesPerLine(), whole->format(),
+        [](void *kept) { delete static_cast<QImage *>(kept); }, whole);
+}
+
 } // namespace
 
 RenderSettings RenderSettings::forScreenWidth(int screenWidth)
@@ -403,11 +415,20 @@ void DesktopComposer::depend(SlotPlan &plan, const QString &folder)
         plan.watched = false;
 }
 
+// Blending costs by the pixel, so a picture is drawn without the fully transparent rows and columns around
+// it (the picture itself is shared, not copied).
 void DesktopComposer::add(SlotPlan &plan, const QImage &image, QPoint at)
 {
     if (image.isNull() || plan.blitCount >= int(plan.blits.size()))
         return;
-    plan.blits[size_t(plan.blitCount++)] = Blit{image, at};
+    if (!image.hasAlphaChannel() || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        plan.blits[size_t(plan.blitCount++)] = Blit{image, at};
+        return;
+    }
+    const QRect ink = inkBounds(image);
+    if (ink.isEmpty())
+        return;
+    plan.blits[size_t(plan.blitCount++)] = Blit{windowOf(image, ink), at + ink.topLeft()};
 }
 
 // Captions.

@@ -132,10 +132,23 @@ private slots:
         }
         page.picture(QStringLiteral("Image.png"), picture);
         page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/Image")));
+        // A picture with a transparent frame around its red middle.
+        QImage framed(20, 20, QImage::Format_RGB32);
+        framed.fill(qRgb(0, 128, 128));
+        for (int y = 5; y < 15; ++y) {
+            for (int x = 6; x < 15; ++x)
+                framed.setPixel(x, y, Red.rgb());
+        }
+        page.picture(QStringLiteral("Framed.png"), framed);
+        page.addSlot(2, {40, 40, 60, 60}, SlotKindCustomImage, record(QStringLiteral("/nowhere/Framed")));
         const QImage frame = page.render();
         QVERIFY(isColor(frame, 12, 15, Red));
         QVERIFY(isColor(frame, 25, 15, Background));
         QVERIFY(isColor(frame, 100, 100, Background));
+        QVERIFY(isColor(frame, 46, 45, Red));
+        QVERIFY(isColor(frame, 54, 54, Red));
+        QVERIFY(isColor(frame, 45, 45, Background));
+        QVERIFY(isColor(frame, 55, 55, Background));
     }
 
     void layerDecidesWhatShows_data()
