@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <future>
+#include <utility>
+
 namespace kyr {
 
 namespace {
@@ -30,6 +33,13 @@ bool themeInstalled(const QStringList &searchPaths, const QString &name)
             return true;
     }
     return false;
+}
+
+// The worker reading the icon theme's indexes, while it may be running.
+std::future<void> &iconThemeReading()
+{
+    static std::future<void> reading;
+    return reading;
 }
 
 void addMissing(QStringList &paths, const QStringList &more, bool &added)
@@ -85,6 +95,7 @@ QString schemeIcon(const QString &scheme)
 
 void useIconTheme()
 {
+    waitForIconTheme();
     QStringList paths = QIcon::themeSearchPaths();
     bool added = false;
     addMissing(paths,
@@ -109,13 +120,34 @@ void useIconTheme()
         QIcon::setThemeName(PreferredTheme);
 }
 
+void prepareIconTheme()
+{
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
+    useIconTheme();
+    // Looking up a name no theme has reads the index of the theme and of every theme it inherits from.
+    // Nothing else touches icons until waitForIconTheme() returns.
+    iconThemeReading() = std::async(std::launch::async, [] {
+        (void)QIcon::fromTheme(QStringLiteral("kyr-reads-every-theme-index")).isNull();
+    });
+}
+
+void waitForIconTheme()
+{
+    if (iconThemeReading().valid())
+        iconThemeReading().get();
+}
+
 QIcon FileIcons::folder()
 {
+    waitForIconTheme();
     return themed(QStringLiteral("folder"), QString(), QFileIconProvider::Folder);
 }
 
 QIcon FileIcons::file(const QFileInfo &info)
 {
+    waitForIconTheme();
     const QMimeType type = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     if (type.isDefault() && info.isExecutable())
         return themed(ProgramIcon, QString(), QFileIconProvider::File);
@@ -124,6 +156,7 @@ QIcon FileIcons::file(const QFileInfo &info)
 
 QIcon FileIcons::forPath(const QString &path)
 {
+    waitForIconTheme();
     return forPath(path, 0);
 }
 
@@ -217,6 +250,7 @@ FileIcons &fileIcons()
 
 QImage fileIconImage(const QString &path, int size)
 {
+    waitForIconTheme();
     if (size <= 0)
         return {};
     const QIcon icon = fileIcons().forPath(path);

@@ -20,6 +20,13 @@ namespace kyr {
 // programs install outside the theme ("pixmaps" folders) are found too.
 void useIconTheme();
 
+// Chooses the icon theme (useIconTheme()) and reads its indexes on a worker while the caller goes on: the
+// indexes are read once per process and are the slowest step of a first icon. Every use of icons here
+// waits for the worker first. Call on the user-interface thread once the application object exists, and
+// call waitForIconTheme() before the application object goes.
+void prepareIconTheme();
+void waitForIconTheme();
+
 // The icons of files by kind, cached by icon name. Meant for the user-interface thread.
 class FileIcons
 {

@@ -47,6 +47,17 @@ QString existingOrSame(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
+// Whether a page has slots that show the icons of programs and files (they come from the icon theme).
+bool showsPlatformIcons(const SlotTable &table)
+{
+    for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
+        if (table.isUsed(slot) &&
+            (table.kind(slot) == SlotKindLargeIcon || table.kind(slot) == SlotKindSmallIcon))
+            return true;
+    }
+    return false;
+}
+
 // The pictures of the first frame are saved this long after it, out of its way.
 constexpr int SaveStartPicturesDelayMs = 1500;
 
@@ -67,6 +78,7 @@ Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *pare
 
 Desktop::~Desktop()
 {
+    waitForIconTheme();
     setLocalDesktop(nullptr);
     m_menu.reset();
     delete m_window;
@@ -130,6 +142,8 @@ bool Desktop::load(const QString &dataRoot)
     m_settings = DesktopSettings::read(m_dataRoot);
     configureComposer();
     m_model.start(m_theme.themeFolder);
+    if (showsPlatformIcons(m_model.slotTable()))
+        prepareIconTheme();
     if (m_hooks.loadFirstPage)
         m_hooks.loadFirstPage();
     m_menuStyle = MenuStyle::read(menuStyleFilePath(m_theme.themeFolder));
