@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <future>
+
 #include <utility>
 
 namespace kyr {
@@ -56,6 +58,23 @@ bool showsPlatformIcons(const SlotTable &table)
             return true;
     }
     return false;
+}
+
+// The desktop image as it is drawn (opaque), from the store when it holds it unchanged, else decoded.
+// Only reads: it runs beside the rest of the start.
+DesktopImage readDesktopImage(const PictureStore *store, const QString &path, QSize size)
+{
+    DesktopImage image;
+    image.path = path;
+    image.stampedAtNs = wallClockNs();
+    image.stamp = FileStamp::of(path);
+    if (store) {
+        image.picture = store->find(path, size, image.stamp);
+        image.stored = !image.picture.isNull();
+    }
+    if (!image.stored)
+        image.picture = DesktopComposer::opaqueBackground(loadPicture(path, size));
+    return image;
 }
 
 // The pictures of the first frame are saved this long after it, out of its way.
@@ -125,18 +144,19 @@ bool Desktop::load(const QString &dataRoot)
         return false;
     if (!m_startPicturesPath.isEmpty())
         m_startPictures = std::make_unique<PictureStore>(m_startPicturesPath);
-    QImage background = loadDesktopImage(found);
-    if (background.isNull())
-        return false;
+    // The desktop image is read on a worker while the rest of the first frame is prepared; nothing is
+    // written or shown before it turned out to load.
+    std::future<DesktopImage> reading =
+        std::async(std::launch::async, [store = m_startPictures.get(), found, size = m_screen.size] {
+            return readDesktopImage(store, found, size);
+        });
 
     m_theme = *paths;
     m_theme.desktopImage = QDir::cleanPath(found);
     m_theme.themeRootFolder = QFileInfo(m_theme.desktopImage).path();
     m_theme.themeFolder = QDir::cleanPath(existingOrSame(paths->themeFolder));
-    m_background = std::move(background);
     m_frame = QImage(m_screen.width(), m_screen.desktopHeight(), QImage::Format_RGB32);
 
-    prepareThemeFolder();
     m_tick.rememberToday();
     m_filters.calendarCategory = m_filters.tasksCategory = languageText(AllCategoriesText);
     m_settings = DesktopSettings::read(m_dataRoot);
@@ -157,6 +177,9 @@ bool Desktop::load(const QString &dataRoot)
     // The first frame's pictures decode side by side while the font configuration may still be being read.
     m_composer.pictures().setStore(m_startPictures.get());
     m_composer.preparePictures(m_frame.rect(), m_model);
+    if (!useDesktopImage(reading.get()))
+        return false;
+    prepareThemeFolder();
     // The system's font configuration is read on a worker from the program's start; the first text waits
     // for it here, after everything else of the first frame is ready.
     FontStart::waitUntilReady();
@@ -178,20 +201,24 @@ void Desktop::keepStartPictures(const QString &storePath)
     m_startPicturesPath = storePath;
 }
 
-QImage Desktop::loadDesktopImage(const QString &path)
+bool Desktop::useDesktopImage(DesktopImage image)
 {
-    const qint64 stampedAt = wallClockNs();
-    const FileStamp stamp = FileStamp::of(path);
-    if (m_startPictures) {
-        QImage image = m_startPictures->find(path, m_screen.size, stamp);
-        if (!image.isNull() && m_startPictures->keepStored(path, m_screen.size))
-            return image;
+    if (image.picture.isNull()) {
+        // Without its image there is no desktop: what the start made goes again.
+        m_composer.pictures().setStore(nullptr);
+        m_startPictures.reset();
+        m_menu.reset();
+        m_targets.reset();
+        delete m_window;
+        m_window = nullptr;
+        m_frame = QImage();
+        return false;
     }
-    // Kept as it is drawn, so that the composer takes it as it is.
-    QImage image = DesktopComposer::opaqueBackground(loadPicture(path, m_screen.size));
-    if (m_startPictures && !image.isNull())
-        m_startPictures->keep(path, m_screen.size, stamp, stampedAt, image);
-    return image;
+    if (m_startPictures && !(image.stored && m_startPictures->keepStored(image.path, m_screen.size)))
+        m_startPictures->keep(image.path, m_screen.size, image.stamp, image.stampedAtNs, image.picture);
+    m_background = std::move(image.picture);
+    m_composer.setBackground(m_background);
+    return true;
 }
 
 // The store is handed what the first frame used and is written a little later; later frames do without it.
@@ -283,7 +310,6 @@ void Desktop::configureComposer()
     settings.systemTextColor = QGuiApplication::palette().color(QPalette::WindowText);
     m_composer.setSettings(settings);
     m_composer.setPictureLimit(m_screen.size);
-    m_composer.setBackground(m_background);
 
     RenderHooks hooks;
     // The icon theme is chosen when the first platform icon is drawn: many pages draw none.

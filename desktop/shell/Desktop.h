@@ -2,6 +2,7 @@
 
 #include "desktop/model/DesktopModel.h"
 #include "desktop/render/DesktopComposer.h"
+#include "desktop/render/FileStamp.h"
 #include "desktop/shell/DesktopConfig.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"
@@ -31,6 +32,16 @@ struct PanelFilters
 
 // The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
 // answers to the protocol and the orderly end.
+// The desktop image as read at the start, with what the picture store needs to know of it.
+struct DesktopImage
+{
+    QString path;
+    QImage picture; // null when it did not load
+    FileStamp stamp;
+    qint64 stampedAtNs = 0;
+    bool stored = false; // taken from the picture store
+};
+
 // The file the desktop program keeps its first frame's pictures in; empty without a cache folder.
 QString startPicturesFile();
 
@@ -126,7 +137,7 @@ private:
     qint64 answerUser(qint64 wParam, qint64 lParam, bool posted);
     void changePageAndLayer(qint64 argument);
     void createTargetsAndMenu();
-    QImage loadDesktopImage(const QString &path);
+    bool useDesktopImage(DesktopImage image);
     void rememberStartPictures();
     void saveStartPictures();
 
