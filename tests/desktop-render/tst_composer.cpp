@@ -132,12 +132,14 @@ private slots:
         }
         page.picture(QStringLiteral("Image.png"), picture);
         page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/Image")));
-        // A picture with a transparent frame around its red middle.
-        QImage framed(20, 20, QImage::Format_RGB32);
-        framed.fill(qRgb(0, 128, 128));
+        // A picture with a transparent frame around its red middle, whose first and last rows are half
+        // transparent: it is drawn in three bands, the opaque one copied.
+        QImage framed(20, 20, QImage::Format_ARGB32);
+        framed.fill(Qt::transparent);
         for (int y = 5; y < 15; ++y) {
+            const int alpha = y == 5 || y == 14 ? 128 : 255;
             for (int x = 6; x < 15; ++x)
-                framed.setPixel(x, y, Red.rgb());
+                framed.setPixel(x, y, qRgba(Red.red(), Red.green(), Red.blue(), alpha));
         }
         page.picture(QStringLiteral("Framed.png"), framed);
         page.addSlot(2, {40, 40, 60, 60}, SlotKindCustomImage, record(QStringLiteral("/nowhere/Framed")));
@@ -145,10 +147,16 @@ private slots:
         QVERIFY(isColor(frame, 12, 15, Red));
         QVERIFY(isColor(frame, 25, 15, Background));
         QVERIFY(isColor(frame, 100, 100, Background));
-        QVERIFY(isColor(frame, 46, 45, Red));
-        QVERIFY(isColor(frame, 54, 54, Red));
-        QVERIFY(isColor(frame, 45, 45, Background));
-        QVERIFY(isColor(frame, 55, 55, Background));
+        for (const QPoint half : {QPoint(46, 45), QPoint(54, 54)}) {
+            const QColor shown = frame.pixelColor(half);
+            QVERIFY2(shown.red() > Background.red() && shown.red() < Red.red(), qPrintable(shown.name()));
+        }
+        QVERIFY(isColor(frame, 46, 46, Red));
+        QVERIFY(isColor(frame, 54, 53, Red));
+        QVERIFY(isColor(frame, 45, 46, Background));
+        QVERIFY(isColor(frame, 55, 53, Background));
+        QVERIFY(isColor(frame, 50, 44, Background));
+        QVERIFY(isColor(frame, 50, 55, Background));
     }
 
     void layerDecidesWhatShows_data()
