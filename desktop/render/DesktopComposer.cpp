@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kyr {
 
@@ -152,6 +153,23 @@ std::pair<int, int> opaqueBand(const QImage &image, const QRect &columns)
     return best;
 }
 
+// Copies rect of source into the same place of target; both 32 bits a pixel and holding rect.
+void copyRows(const QImage &source, QImage &target, const QRect &rect)
+{
+    const size_t bytes = size_t(rect.width()) * 4;
+    const qsizetype offset = qsizetype(rect.left()) * 4;
+    const bool whole = rect.left() == 0 && rect.width() == target.width() &&
+                       source.bytesPerLine() == target.bytesPerLine() &&
+                       qsizetype(bytes) == target.bytesPerLine();
+    if (whole) {
+        std::memcpy(target.scanLine(rect.top()), source.constScanLine(rect.top()),
+                    bytes * size_t(rect.height()));
+        return;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + offset, source.constScanLine(y) + offset, bytes);
+}
+
 } // namespace
 
 RenderSettings RenderSettings::forScreenWidth(int screenWidth)
@@ -239,15 +257,22 @@ void DesktopComposer::compose(QImage &frame, const QRect &paintRect, DesktopMode
     m_watch.poll();
     m_pictures.beginPass();
 
+    const QRect fromBackground = rect.intersected(m_background.rect());
+    // The usual case, the background covering the rectangle in the frame's own format, is a plain copy,
+    // made before any painter works on the frame.
+    const bool copied = fromBackground == rect && frame.format() == m_background.format();
+    if (copied)
+        copyRows(m_background, frame, rect);
     QPainter painter(&frame);
     painter.setClipRect(rect);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect fromBackground = rect.intersected(m_background.rect());
-    if (fromBackground != rect)
-        painter.fillRect(rect, Qt::white);
-    if (!fromBackground.isEmpty())
-        painter.drawImage(fromBackground.topLeft(), m_background, fromBackground);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!copied) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (fromBackground != rect)
+            painter.fillRect(rect, Qt::white);
+        if (!fromBackground.isEmpty())
+            painter.drawImage(fromBackground.topLeft(), m_background, fromBackground);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
 
     Pass pass{painter, rect, model, state};
     drawSlots(pass);
