@@ -211,7 +211,7 @@ private:
 };
 
 // A window showing one colour; with captions, it also draws the benchmark page's 32 captions with the
-// default face, the least any first frame with text costs.
+// default face, started as the desktop is: about the least any first frame with this text costs.
 class MinimalWindow : public QWidget
 {
 public:
@@ -224,6 +224,8 @@ protected:
         painter.drawImage(0, 0, m_frame);
         if (!m_captions)
             return;
+        // As the desktop does: the font configuration read beside the start is waited for, not read again.
+        FontStart::waitUntilReady();
         painter.setFont(QFont(QStringLiteral("DejaVu Sans")));
         painter.setPen(Qt::white);
         for (int n = 2; n <= Slots; n += 2) {
