@@ -28,7 +28,6 @@
 #include <QTimer>
 
 #include <future>
-
 #include <utility>
 
 namespace kyr {

@@ -30,8 +30,6 @@ struct PanelFilters
     QString tasksCategory;
 };
 
-// The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
-// answers to the protocol and the orderly end.
 // The desktop image as read at the start, with what the picture store needs to know of it.
 struct DesktopImage
 {
@@ -45,6 +43,8 @@ struct DesktopImage
 // The file the desktop program keeps its first frame's pictures in; empty without a cache folder.
 QString startPicturesFile();
 
+// The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
+// answers to the protocol and the orderly end.
 class Desktop : public QObject, public LocalDesktop
 {
     Q_OBJECT
