@@ -234,10 +234,13 @@ void Desktop::saveStartPictures()
 {
     if (!m_startPictures)
         return;
-    if (!m_startPictures->save())
-        qWarning("KYR: the pictures of the first frame could not be kept in %s",
-                 qPrintable(m_startPicturesPath));
-    m_startPictures.reset();
+    // Written on a worker: the file is synced to the disk, which can take long on a memory card. The store
+    // goes with it; its pictures are shared, read-only, with the picture cache.
+    m_savingStartPictures =
+        std::async(std::launch::async, [store = std::move(m_startPictures), path = m_startPicturesPath] {
+            if (!store->save())
+                qWarning("KYR: the pictures of the first frame could not be kept in %s", qPrintable(path));
+        });
 }
 
 void Desktop::createTargetsAndMenu()

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace kyr {
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<DesktopMenu> m_menu;
     QString m_startPicturesPath;
     std::unique_ptr<PictureStore> m_startPictures; // from the start until they are saved
+    std::future<void> m_savingStartPictures;       // waited for when the desktop goes
     bool m_loaded = false;
     bool m_closed = false;
 };
