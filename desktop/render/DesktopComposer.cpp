@@ -34,10 +34,6 @@ constexpr int ReferenceFontPixels = 12;
 constexpr int TextFlagsOneLine = Qt::TextSingleLine | Qt::TextShowMnemonic;
 constexpr int TextFlagsWrapped = Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
-// Pictures are cut into bands only for an opaque band of at least this many rows: each band is one more
-// drawing call.
-constexpr int MinOpaqueBand = 8;
-
 // Captions beginning with this name information items, whose text changes while the slot does not.
 constexpr QChar LiveCaptionMark = u'#';
 
@@ -116,41 +112,16 @@ QRect inkBounds(const QImage &image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The part rect of image, sharing its pixels, seen as format (the same size of pixel): the part keeps the
-// image alive.
-QImage windowOf(const QImage &image, const QRect &rect, QImage::Format format)
+// The part rect of image, sharing its pixels: the part keeps the image alive.
+QImage windowOf(const QImage &image, const QRect &rect)
 {
-    if (rect == image.rect() && format == image.format())
+    if (rect == image.rect())
         return image;
     auto *whole = new QImage(image);
     const uchar *first = whole->constScanLine(rect.top()) + qsizetype(rect.left()) * 4;
     return QImage(
-        first, rect.width(), rect.height(), whole->bytesPerLine(), format,
+        first, rect.width(), rect.height(), whole->bytesPerLine(), whole->format(),
         [](void *kept) { delete static_cast<QImage *>(kept); }, whole);
-}
-
-// The longest run of rows of a premultiplied image that are wholly opaque within columns, as first and last
-// row; last < first for none.
-std::pair<int, int> opaqueBand(const QImage &image, const QRect &columns)
-{
-    std::pair<int, int> best{0, -1};
-    int runStart = -1;
-    for (int y = columns.top(); y <= columns.bottom() + 1; ++y) {
-        bool opaque = y <= columns.bottom();
-        if (opaque) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = columns.left(); x <= columns.right() && opaque; ++x)
-                opaque = qAlpha(line[x]) == 255;
-        }
-        if (opaque && runStart < 0)
-            runStart = y;
-        if (!opaque && runStart >= 0) {
-            if (y - runStart > best.second - best.first + 1)
-                best = {runStart, y - 1};
-            runStart = -1;
-        }
-    }
-    return best;
 }
 
 // Copies rect of source into the same place of target; both 32 bits a pixel and holding rect.
@@ -470,37 +441,19 @@ void DesktopComposer::depend(SlotPlan &plan, const QString &folder)
 }
 
 // Blending costs by the pixel, so a picture is drawn without the fully transparent rows and columns around
-// it, and a band of rows that are wholly opaque is copied rather than blended (it gives the same pixels).
-// The picture's pixels are shared, not copied.
+// it (the picture itself is shared, not copied).
 void DesktopComposer::add(SlotPlan &plan, const QImage &image, QPoint at)
 {
-    const auto put = [&plan](const QImage &part, QPoint place) {
-        if (plan.blitCount < int(plan.blits.size()))
-            plan.blits[size_t(plan.blitCount++)] = Blit{part, place};
-    };
-    if (image.isNull())
+    if (image.isNull() || plan.blitCount >= int(plan.blits.size()))
         return;
     if (!image.hasAlphaChannel() || image.format() != QImage::Format_ARGB32_Premultiplied) {
-        put(image, at);
+        plan.blits[size_t(plan.blitCount++)] = Blit{image, at};
         return;
     }
     const QRect ink = inkBounds(image);
     if (ink.isEmpty())
         return;
-    const std::pair<int, int> rows = opaqueBand(image, ink);
-    if (rows.second - rows.first + 1 < MinOpaqueBand) {
-        put(windowOf(image, ink, image.format()), at + ink.topLeft());
-        return;
-    }
-    const auto band = [&](int top, int bottom, QImage::Format format) {
-        if (bottom < top)
-            return;
-        const QRect part(ink.left(), top, ink.width(), bottom - top + 1);
-        put(windowOf(image, part, format), at + part.topLeft());
-    };
-    band(ink.top(), rows.first - 1, image.format());
-    band(rows.first, rows.second, QImage::Format_RGB32);
-    band(rows.second + 1, ink.bottom(), image.format());
+    plan.blits[size_t(plan.blitCount++)] = Blit{windowOf(image, ink), at + ink.topLeft()};
 }
 
 // Captions.

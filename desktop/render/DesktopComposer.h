@@ -155,7 +155,7 @@ private:
         int kind = SlotKindNone;
         QString shownCaption; // live captions ("#...") are expanded again each time
         SlotEdges edgesAfter;
-        std::array<Blit, 4> blits; // a picture in up to three bands, and a caption
+        std::array<Blit, 2> blits;
         int blitCount = 0;
     };
 

@@ -133,7 +133,7 @@ private slots:
         page.picture(QStringLiteral("Image.png"), picture);
         page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/Image")));
         // A picture with a transparent frame around its red middle, whose first and last rows are half
-        // transparent: it is drawn in three bands, the opaque one copied.
+        // transparent: only what is not fully transparent is drawn, and in its place.
         QImage framed(20, 20, QImage::Format_ARGB32);
         framed.fill(Qt::transparent);
         for (int y = 5; y < 15; ++y) {
