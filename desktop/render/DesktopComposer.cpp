@@ -218,15 +218,21 @@ void DesktopComposer::clearCaches()
     m_captions.clear();
 }
 
+// A pass takes in the reports of changes first, so that everything it reads is checked against them.
+void DesktopComposer::beginPass()
+{
+    ++m_pass;
+    m_watch.poll();
+    m_pictures.beginPass();
+}
+
 void DesktopComposer::compose(QImage &frame, const QRect &paintRect, DesktopModel &model,
                               const DrawState &state)
 {
     const QRect rect = paintRect.intersected(frame.rect());
     if (rect.isEmpty())
         return;
-    ++m_pass;
-    m_watch.poll();
-    m_pictures.beginPass();
+    beginPass();
 
     const QRect fromBackground = rect.intersected(m_background.rect());
     // The usual case, the background covering the rectangle in the frame's own format, is a plain copy,
@@ -746,9 +752,7 @@ void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &mode
     const QString &pageFolder = model.pageFolder();
     if (pageFolder.isEmpty())
         return;
-    ++m_pass;
-    m_watch.poll();
-    m_pictures.beginPass();
+    beginPass();
     preloadPictures(paintRect, model, recordPage(pageFolder, m_pass));
 }
 

@@ -159,6 +159,7 @@ private:
         int blitCount = 0;
     };
 
+    void beginPass();
     struct RecordPage;
     RecordPage &recordPage(const QString &pageFolder, quint64 pass);
     const SlotRecord *slotRecord(RecordPage &page, const QString &pageFolder, int slot, quint64 pass);

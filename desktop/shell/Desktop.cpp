@@ -206,11 +206,8 @@ bool Desktop::useDesktopImage(DesktopImage image)
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
         m_startPictures.reset();
-        m_menu.reset();
         m_targets.reset();
-        delete m_window;
-        m_window = nullptr;
-        m_frame = QImage();
+        dropWindow();
         return false;
     }
     if (m_startPictures && !(image.stored && m_startPictures->keepStored(image.path, m_screen.size)))
@@ -553,14 +550,20 @@ void Desktop::close()
     emit ended(0);
 }
 
-void Desktop::finish()
+// The Menu, the window and the frame it shows.
+void Desktop::dropWindow()
 {
-    if (m_hooks.releaseLibraries)
-        m_hooks.releaseLibraries();
     m_menu.reset();
     delete m_window;
     m_window = nullptr;
     m_frame = QImage();
+}
+
+void Desktop::finish()
+{
+    if (m_hooks.releaseLibraries)
+        m_hooks.releaseLibraries();
+    dropWindow();
     m_background = QImage();
     // The taskbar ends with the desktop. A posted message only leaves when the bus connection gets to it,
     // and the process ends right after this: one question on the same connection makes sure it has left.

@@ -139,6 +139,7 @@ private:
     void changePageAndLayer(qint64 argument);
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
+    void dropWindow();
     void rememberStartPictures();
     void saveStartPictures();
 
