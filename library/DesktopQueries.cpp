@@ -2,10 +2,10 @@
 
 #include "common/Paths.h"
 #include "common/TextReader.h"
-#include "desktop/shell/DesktopProtocol.h"
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 
 namespace kyr {
 

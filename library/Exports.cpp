@@ -2,7 +2,7 @@
 #include "library/include/KYRLib.h"
 
 #include "common/Paths.h"
-#include "desktop/shell/DesktopProtocol.h"
+#include "common/protocol/DesktopProtocol.h"
 #include "library/BitmapHandle.h"
 #include "library/DesktopQueries.h"
 #include "library/Language.h"

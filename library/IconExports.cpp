@@ -1,7 +1,7 @@
 // The exported icon functions: theme icons, icons from picture files and translucent drawing.
 #include "library/include/KYRLib.h"
 
-#include "desktop/shell/DesktopProtocol.h"
+#include "common/protocol/DesktopProtocol.h"
 #include "library/BitmapHandle.h"
 #include "library/DesktopQueries.h"
 #include "library/PictureLoader.h"

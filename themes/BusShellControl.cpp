@@ -1,10 +1,11 @@
 #include "themes/BusShellControl.h"
 
+#include "common/protocol/ProgramNames.h"
+#include "common/protocol/WindowMessages.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 
 #include <QDeadlineTimer>
 
@@ -12,8 +13,8 @@ namespace kyr {
 
 namespace {
 
-const QString DesktopClass = QStringLiteral("KYRTop");
-const QString TaskbarClass = QStringLiteral("KYRTaskbar");
+const QString DesktopClass = QString::fromUtf16(programs::DesktopClass);
+const QString TaskbarClass = QString::fromUtf16(programs::TaskbarClass);
 
 } // namespace
 

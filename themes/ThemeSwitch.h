@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/protocol/ProgramNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ public:
 };
 
 // The desktop started by a restart skips the start-up events when its first argument is this word.
-inline constexpr char16_t SwitchCommandWord[] = u"SWITCH";
+inline constexpr const char16_t *SwitchCommandWord = programs::SwitchWord;
 
 // How long the old shell gets to end before a restart gives up.
 inline constexpr int ShellExitTimeoutMs = 5000;

@@ -2,9 +2,10 @@
 
 #include "common/NameResolver.h"
 #include "common/Paths.h"
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "desktop/render/PictureStore.h"
 #include "desktop/shell/DesktopMenu.h"
-#include "desktop/shell/DesktopProtocol.h"
 #include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "library/Language.h"
@@ -17,7 +18,6 @@
 #include "platform/FontStart.h"
 #include "platform/MessageBus.h"
 #include "platform/PlatformPrograms.h"
-#include "platform/WindowMessages.h"
 #include "platform/X11Desktop.h"
 
 #include <QApplication>

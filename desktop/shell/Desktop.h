@@ -92,7 +92,7 @@ public:
     // What the user is doing that changes the drawing (the item being moved).
     DrawState &drawState() { return m_drawState; }
 
-    // The protocol (desktop/shell/DesktopProtocol.h).
+    // The protocol (common/protocol/DesktopProtocol.h).
     qint64 answerSend(quint32 message, qint64 wParam, qint64 lParam);
     void answerPost(quint32 message, qint64 wParam, qint64 lParam);
     qint64 answerNumber(quint32 code) override;

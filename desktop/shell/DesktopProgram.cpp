@@ -1,10 +1,10 @@
 #include "desktop/shell/DesktopProgram.h"
 
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "desktop/shell/Desktop.h"
-#include "desktop/shell/DesktopProtocol.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
-#include "platform/WindowMessages.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -13,7 +13,7 @@ namespace kyr {
 
 namespace {
 
-constexpr QStringView SwitchWord = u"SWITCH";
+constexpr QStringView SwitchWord = programs::SwitchWord;
 
 void warn(const QString &text)
 {

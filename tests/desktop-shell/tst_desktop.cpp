@@ -1,11 +1,11 @@
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopProgram.h"
-#include "desktop/shell/DesktopProtocol.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "platform/Clock.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 #include "tests/desktop-shell/DesktopFixture.h"
 #include "tests/support/TestMain.h"
 

@@ -1,11 +1,11 @@
 // The desktop shows the page model: page 1 at start, and pages and layers switched through it (here by the
 // protocol's page command) are drawn and told to the taskbar.
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "desktop/model/PageLayout.h"
 #include "desktop/model/SlotFile.h"
 #include "desktop/shell/Desktop.h"
-#include "desktop/shell/DesktopProtocol.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 #include "tests/desktop-shell/DesktopFixture.h"
 #include "tests/support/TestMain.h"
 

@@ -1,8 +1,8 @@
 #include "library/include/KYRLib.h"
 
+#include "common/protocol/WindowMessages.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 

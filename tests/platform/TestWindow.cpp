@@ -2,9 +2,9 @@
 //   kyr_test_window CLASS
 // Send answers msg + 2 * wParam + 3 * lParam; Text answers "text:<code>"; Post records "post" in the fake
 // log. Exit codes: 0 after Close, 3 when the class is already served, 4 without a bus.
+#include "common/protocol/WindowMessages.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
 

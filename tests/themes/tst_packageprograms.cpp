@@ -1,6 +1,6 @@
+#include "common/protocol/WindowMessages.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 #include "tests/themes/PackageBytes.h"
