@@ -12,6 +12,7 @@
 #include "library/LastError.h"
 #include "library/PictureLoader.h"
 #include "library/icons/TargetIcons.h"
+#include "library/widgets/Colors.h"
 #include "platform/AskService.h"
 #include "platform/FileIcons.h"
 #include "platform/Folders.h"
@@ -37,9 +38,6 @@ namespace {
 constexpr int AllCategoriesText = 74;
 constexpr int ClonePageText = 5;
 constexpr int ClonePageCaption = 6;
-constexpr qint64 PageLayerMask = 0xffff;
-constexpr int LayerShift = 16;
-constexpr qint64 MaxCode = 0xffff;
 
 // An existing folder named like path ignoring case, else path itself.
 QString existingOrSame(const QString &path)
@@ -59,26 +57,6 @@ bool showsPlatformIcons(const SlotTable &table)
     return false;
 }
 
-// The desktop image as it is drawn (opaque), from the store when it holds it unchanged, else decoded.
-// Only reads: it runs beside the rest of the start.
-DesktopImage readDesktopImage(const PictureStore *store, const QString &path, QSize size)
-{
-    DesktopImage image;
-    image.path = path;
-    image.stampedAtNs = wallClockNs();
-    image.stamp = FileStamp::of(path);
-    if (store) {
-        image.picture = store->find(path, size, image.stamp);
-        image.stored = !image.picture.isNull();
-    }
-    if (!image.stored)
-        image.picture = DesktopComposer::opaqueBackground(loadPicture(path, size));
-    return image;
-}
-
-// The pictures of the first frame are saved this long after it, out of its way.
-constexpr int SaveStartPicturesDelayMs = 1500;
-
 } // namespace
 
 Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *parent)
@@ -92,6 +70,26 @@ Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *pare
     });
     m_model.setHooks(modelHooks());
     setLocalDesktop(this);
+}
+
+void Desktop::addFeature(std::unique_ptr<DesktopFeature> feature)
+{
+    if (feature)
+        m_features.push_back(std::move(feature));
+}
+
+void Desktop::startFeatures(bool startupEvents)
+{
+    for (const auto &feature : m_features)
+        feature->start(*this, startupEvents);
+}
+
+bool Desktop::tickFeatures()
+{
+    bool invalidated = false;
+    for (const auto &feature : m_features)
+        invalidated = feature->tick() || invalidated;
+    return invalidated;
 }
 
 Desktop::~Desktop()
@@ -108,7 +106,13 @@ PeriodicTick::Steps Desktop::tickSteps()
     steps.isForeground = [this] { return isForeground(); };
     steps.fullRefresh = [this] { fullRefresh(); };
     steps.reloadPlugins = m_hooks.reloadPlugins;
-    steps.reloadForNewDay = m_hooks.reloadForNewDay;
+    steps.reloadForNewDay = [this] {
+        if (m_hooks.reloadForNewDay)
+            m_hooks.reloadForNewDay();
+        for (const auto &feature : m_features)
+            feature->newDay();
+    };
+    steps.tickFeatures = [this] { return tickFeatures(); };
     steps.refreshDueAppointments = m_hooks.refreshDueAppointments;
     steps.updateBattery = m_hooks.updateBattery;
     steps.updateMemory = m_hooks.updateMemory;
@@ -141,14 +145,10 @@ bool Desktop::load(const QString &dataRoot)
     const QString found = resolveCaseInsensitive(paths->desktopImage);
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return false;
-    if (!m_startPicturesPath.isEmpty())
-        m_startPictures = std::make_unique<PictureStore>(m_startPicturesPath);
+    m_startPictures.open();
     // The desktop image is read on a worker while the rest of the first frame is prepared; nothing is
     // written or shown before it turned out to load.
-    std::future<DesktopImage> reading =
-        std::async(std::launch::async, [store = m_startPictures.get(), found, size = m_screen.size] {
-            return readDesktopImage(store, found, size);
-        });
+    std::future<DesktopImage> reading = m_startPictures.readDesktopImage(found, m_screen.size);
 
     m_theme = *paths;
     m_theme.desktopImage = QDir::cleanPath(found);
@@ -174,7 +174,7 @@ bool Desktop::load(const QString &dataRoot)
     connect(m_window, &DesktopWindow::closeRequested, this, &Desktop::close);
     createTargetsAndMenu();
     // The first frame's pictures decode side by side while the font configuration may still be being read.
-    m_composer.pictures().setStore(m_startPictures.get());
+    m_composer.pictures().setStore(m_startPictures.store());
     m_composer.preparePictures(m_frame.rect(), m_model);
     if (!useDesktopImage(reading.get()))
         return false;
@@ -183,21 +183,15 @@ bool Desktop::load(const QString &dataRoot)
     // for it here, after everything else of the first frame is ready.
     FontStart::waitUntilReady();
     compose(m_frame.rect());
-    rememberStartPictures();
+    m_startPictures.rememberUsed(m_composer.pictures());
     watchTheme();
     m_loaded = true;
     return true;
 }
 
-QString startPicturesFile()
-{
-    const QString folder = cacheFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("desktop-start.pictures");
-}
-
 void Desktop::keepStartPictures(const QString &storePath)
 {
-    m_startPicturesPath = storePath;
+    m_startPictures.setFile(storePath);
 }
 
 bool Desktop::useDesktopImage(DesktopImage image)
@@ -205,39 +199,15 @@ bool Desktop::useDesktopImage(DesktopImage image)
     if (image.picture.isNull()) {
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
-        m_startPictures.reset();
+        m_startPictures.drop();
         m_targets.reset();
         dropWindow();
         return false;
     }
-    if (m_startPictures && !(image.stored && m_startPictures->keepStored(image.path, m_screen.size)))
-        m_startPictures->keep(image.path, m_screen.size, image.stamp, image.stampedAtNs, image.picture);
+    m_startPictures.keepDesktopImage(image, m_screen.size);
     m_background = std::move(image.picture);
     m_composer.setBackground(m_background);
     return true;
-}
-
-// The store is handed what the first frame used and is written a little later; later frames do without it.
-void Desktop::rememberStartPictures()
-{
-    m_composer.pictures().setStore(nullptr);
-    if (!m_startPictures)
-        return;
-    m_composer.pictures().keepUsed(*m_startPictures);
-    QTimer::singleShot(SaveStartPicturesDelayMs, this, &Desktop::saveStartPictures);
-}
-
-void Desktop::saveStartPictures()
-{
-    if (!m_startPictures)
-        return;
-    // Written on a worker: the file is synced to the disk, which can take long on a memory card. The store
-    // goes with it; its pictures are shared, read-only, with the picture cache.
-    m_savingStartPictures =
-        std::async(std::launch::async, [store = std::move(m_startPictures), path = m_startPicturesPath] {
-            if (!store->save())
-                qWarning("KYR: the pictures of the first frame could not be kept in %s", qPrintable(path));
-        });
 }
 
 void Desktop::createTargetsAndMenu()
@@ -259,9 +229,7 @@ void Desktop::createTargetsAndMenu()
             context.style = m_menuStyle;
             context.defaults = m_settings.defaults;
             const ColorTriple &text = m_model.layout().textColor;
-            context.pageText = text.isDefault()
-                                   ? QGuiApplication::palette().color(QPalette::WindowText)
-                                   : QColor(text.red & 0xff, text.green & 0xff, text.blue & 0xff);
+            context.pageText = toColor(text, QGuiApplication::palette().color(QPalette::WindowText));
             return context;
         },
         m_window);
@@ -320,7 +288,37 @@ void Desktop::configureComposer()
     hooks.displayName = [](const QString &target) {
         return displayName(isProgramsTarget(target) ? programsFolder() : target);
     };
+    composerFeatureHooks(hooks);
     m_composer.setHooks(std::move(hooks));
+}
+
+// Captions and panels that the hosted features draw.
+void Desktop::composerFeatureHooks(RenderHooks &hooks)
+{
+    if (m_features.empty())
+        return;
+    hooks.expandCaption = [this](const QString &caption, int slot) {
+        for (const auto &feature : m_features) {
+            if (std::optional<QString> text = feature->expandCaption(caption, slot))
+                return *text;
+        }
+        return caption;
+    };
+    hooks.panelReady = [this](Panel panel) {
+        for (const auto &feature : m_features) {
+            if (feature->panelReady(panel))
+                return true;
+        }
+        return false;
+    };
+    hooks.drawPanel = [this](QPainter &painter, Panel panel, const QRect &paintRect) {
+        for (const auto &feature : m_features) {
+            if (feature->panelReady(panel)) {
+                feature->drawPanel(painter, panel, paintRect);
+                return;
+            }
+        }
+    };
 }
 
 void Desktop::prepareThemeFolder()
@@ -381,6 +379,8 @@ void Desktop::reloadSettings()
     configureComposer();
     if (m_hooks.reloadLoadedPim)
         m_hooks.reloadLoadedPim();
+    for (const auto &feature : m_features)
+        feature->reload();
     fullRefresh();
 }
 
@@ -429,109 +429,6 @@ void Desktop::reloadDesktopImage()
     }
 }
 
-qint64 Desktop::answerSend(quint32 message, qint64 wParam, qint64 lParam)
-{
-    if (message == MessageUser)
-        return answerUser(wParam, lParam, false);
-    // Close and the menu commands answer nothing; sent or posted, they do the same.
-    answerPost(message, wParam, lParam);
-    return 0;
-}
-
-void Desktop::answerPost(quint32 message, qint64 wParam, qint64 lParam)
-{
-    switch (message) {
-    case MessageClose:
-        // Closing destroys what the bus call came through; do it after the call returns.
-        QTimer::singleShot(0, this, &Desktop::close);
-        break;
-    case MessageCommand:
-        if (wParam == DesktopCommandComeForward)
-            comeForward();
-        break;
-    case MessageUser:
-        answerUser(wParam, lParam, true);
-        break;
-    default:
-        break;
-    }
-}
-
-qint64 Desktop::answerUser(qint64 wParam, qint64 lParam, bool posted)
-{
-    if (wParam < 0 || wParam > MaxCode)
-        return 0;
-    const auto code = quint32(wParam);
-    switch (code) {
-    case DesktopReloadSettings:
-        reloadSettings();
-        return 0;
-    case DesktopFullRefresh:
-        m_composer.revalidate();
-        fullRefresh();
-        return 0;
-    case DesktopChangePageLayer:
-        // A page switch may ask whether to clone the page: the caller has its answer first.
-        QTimer::singleShot(0, this, [this, lParam] { changePageAndLayer(lParam); });
-        return 0;
-    case DesktopShowMenuPopup:
-        // The popup waits for the user: the caller has its answer first.
-        QTimer::singleShot(0, this, [this] {
-            if (m_menu && !m_closed)
-                m_menu->showFromNewButton();
-        });
-        return 0;
-    default:
-        return posted ? 0 : answerNumber(code);
-    }
-}
-
-qint64 Desktop::answerNumber(quint32 code)
-{
-    switch (code) {
-    case DesktopVersionMajor:
-        return DesktopMajorVersion;
-    case DesktopVersionMinor:
-        return DesktopMinorVersion;
-    case DesktopVersionBuild:
-        return DesktopBuildNumber;
-    case DesktopGetWindowId:
-        return m_window && !m_closed ? qint64(m_window->winId()) : 0;
-    case DesktopGetPage:
-        return m_model.page();
-    case DesktopGetLayer:
-        return m_model.layer();
-    default:
-        return 0;
-    }
-}
-
-void Desktop::changePageAndLayer(qint64 argument)
-{
-    if (m_closed || !m_loaded || argument < 0)
-        return;
-    const int page = int(argument & PageLayerMask);
-    const int layer = int((argument >> LayerShift) & PageLayerMask);
-    const bool changed = page != m_model.page() ? m_model.switchPage(page, layer, SwitchMode::Normal)
-                                                : m_model.setLayer(layer);
-    if (changed)
-        comeForward();
-}
-
-QString Desktop::answerText(quint32 code)
-{
-    switch (code) {
-    case DesktopInstallationFolder:
-        return m_dataRoot;
-    case DesktopThemeFolder:
-        return m_theme.themeFolder;
-    case DesktopThemeRootFolder:
-        return m_theme.themeRootFolder;
-    default:
-        return {};
-    }
-}
-
 void Desktop::close()
 {
     if (m_closed)
@@ -545,6 +442,8 @@ void Desktop::close()
         m_hooks.unregisterEventRunner();
     if (m_hooks.unloadPlugins)
         m_hooks.unloadPlugins();
+    for (const auto &feature : m_features)
+        feature->stop();
     if (m_window)
         m_window->hide();
     emit ended(0);
@@ -563,6 +462,8 @@ void Desktop::finish()
 {
     if (m_hooks.releaseLibraries)
         m_hooks.releaseLibraries();
+    for (const auto &feature : m_features)
+        feature->release();
     dropWindow();
     m_background = QImage();
     // The taskbar ends with the desktop. A posted message only leaves when the bus connection gets to it,

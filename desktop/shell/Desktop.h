@@ -3,9 +3,12 @@
 #include "desktop/model/DesktopModel.h"
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/render/FileStamp.h"
+#include "desktop/shell/DesktopAnswers.h"
 #include "desktop/shell/DesktopConfig.h"
+#include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"
+#include "desktop/shell/StartPictures.h"
 #include "desktop/shell/ThemeWatch.h"
 #include "library/DesktopQueries.h"
 #include "platform/Screen.h"
@@ -14,7 +17,6 @@
 #include <QObject>
 #include <QString>
 
-#include <future>
 #include <memory>
 
 namespace kyr {
@@ -22,7 +24,6 @@ namespace kyr {
 class DesktopMenu;
 class DesktopTargets;
 class DesktopWindow;
-class PictureStore;
 
 // The category filters of the calendar and tasks panels; both start as "all categories".
 struct PanelFilters
@@ -31,21 +32,9 @@ struct PanelFilters
     QString tasksCategory;
 };
 
-// The desktop image as read at the start, with what the picture store needs to know of it.
-struct DesktopImage
-{
-    QString path;
-    QImage picture; // null when it did not load
-    FileStamp stamp;
-    qint64 stampedAtNs = 0;
-    bool stored = false; // taken from the picture store
-};
-
-// The file the desktop program keeps its first frame's pictures in; empty without a cache folder.
-QString startPicturesFile();
-
-// The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch, the
-// answers to the protocol and the orderly end.
+// The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch and
+// the orderly end. Its answers to other programs are DesktopAnswers; what it hosts beside the slots (live
+// items, panels, plug-ins, events) are DesktopFeatures, registered before load().
 class Desktop : public QObject, public LocalDesktop
 {
     Q_OBJECT
@@ -53,6 +42,11 @@ class Desktop : public QObject, public LocalDesktop
 public:
     explicit Desktop(const ScreenGeometry &screen, DesktopHooks hooks = {}, QObject *parent = nullptr);
     ~Desktop() override;
+
+    // Hosts a feature from now on; call before load().
+    void addFeature(std::unique_ptr<DesktopFeature> feature);
+    // The start-up steps of the features, in their order.
+    void startFeatures(bool startupEvents);
 
     // Reads the configuration files, loads the desktop image and prepares the theme folder. False when the
     // desktop image is not configured for this screen width, does not exist or does not load: then there is
@@ -92,11 +86,17 @@ public:
     // What the user is doing that changes the drawing (the item being moved).
     DrawState &drawState() { return m_drawState; }
 
-    // The protocol (common/protocol/DesktopProtocol.h).
-    qint64 answerSend(quint32 message, qint64 wParam, qint64 lParam);
-    void answerPost(quint32 message, qint64 wParam, qint64 lParam);
-    qint64 answerNumber(quint32 code) override;
-    QString answerText(quint32 code) override;
+    // The protocol (common/protocol/DesktopProtocol.h), answered by DesktopAnswers.
+    qint64 answerSend(quint32 message, qint64 wParam, qint64 lParam)
+    {
+        return m_answers.send(message, wParam, lParam);
+    }
+    void answerPost(quint32 message, qint64 wParam, qint64 lParam)
+    {
+        m_answers.post(message, wParam, lParam);
+    }
+    qint64 answerNumber(quint32 code) override { return m_answers.number(code); }
+    QString answerText(quint32 code) override { return m_answers.text(code); }
 
     // Ends the desktop: stops the tick and the theme watch, unregisters the event runner, unloads the
     // plug-ins and removes the window, then emits ended(). finish() is the rest, after the message loop:
@@ -104,6 +104,7 @@ public:
     void close();
     void finish();
 
+    bool isClosed() const { return m_closed; }
     DesktopWindow *window() const { return m_window; }
     const ScreenGeometry &screen() const { return m_screen; }
     const QString &dataRoot() const { return m_dataRoot; }
@@ -135,13 +136,11 @@ private:
     DesktopModelHooks modelHooks();
     void pageLoaded();
     void configureComposer();
-    qint64 answerUser(qint64 wParam, qint64 lParam, bool posted);
-    void changePageAndLayer(qint64 argument);
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
     void dropWindow();
-    void rememberStartPictures();
-    void saveStartPictures();
+    void composerFeatureHooks(RenderHooks &hooks);
+    bool tickFeatures();
 
     ScreenGeometry m_screen;
     DesktopHooks m_hooks;
@@ -160,9 +159,9 @@ private:
     DrawState m_drawState;
     std::unique_ptr<DesktopTargets> m_targets;
     std::unique_ptr<DesktopMenu> m_menu;
-    QString m_startPicturesPath;
-    std::unique_ptr<PictureStore> m_startPictures; // from the start until they are saved
-    std::future<void> m_savingStartPictures;       // waited for when the desktop goes
+    StartPictures m_startPictures;
+    DesktopFeatures m_features;
+    DesktopAnswers m_answers{*this};
     bool m_loaded = false;
     bool m_closed = false;
 };

@@ -3,6 +3,7 @@
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "desktop/shell/Desktop.h"
+#include "desktop/shell/DesktopLog.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
 
@@ -13,11 +14,11 @@ namespace kyr {
 
 namespace {
 
-constexpr QStringView SwitchWord = programs::SwitchWord;
+const QStringView SwitchWord(programs::SwitchWord);
 
 void warn(const QString &text)
 {
-    QTextStream(stderr) << "KYR: " << text << '\n';
+    qCWarning(lcDesktop).noquote() << text;
 }
 
 } // namespace
@@ -27,7 +28,9 @@ bool skipsStartupEvents(const QStringList &arguments)
     return arguments.join(u' ').startsWith(SwitchWord, Qt::CaseSensitive);
 }
 
-DesktopProgram::DesktopProgram(DesktopHooks hooks) : m_hooks(std::move(hooks)) {}
+DesktopProgram::DesktopProgram(DesktopHooks hooks, DesktopFeatures features)
+    : m_hooks(std::move(hooks)), m_features(std::move(features))
+{}
 
 DesktopProgram::~DesktopProgram() = default;
 
@@ -59,6 +62,9 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     const QString root = dataRoot();
     m_desktop = std::make_unique<Desktop>(screenGeometry(), m_hooks);
     m_desktop->keepStartPictures(startPicturesFile());
+    for (auto &feature : m_features)
+        m_desktop->addFeature(std::move(feature));
+    m_features.clear();
     if (!m_desktop->load(root)) {
         m_desktop.reset();
         m_endpoint.release();
@@ -74,11 +80,13 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
             hook();
     };
     step(m_hooks.takeMemorySnapshot);
-    if (!skipsStartupEvents(arguments))
+    const bool startupEvents = !skipsStartupEvents(arguments);
+    if (startupEvents)
         step(m_hooks.runStartupEvents);
     step(m_hooks.pushPageHistory);
     step(m_hooks.registerEventRunner);
     step(m_hooks.loadPlugins);
+    m_desktop->startFeatures(startupEvents);
     m_desktop->startTick();
     return Start::Running;
 }
@@ -94,7 +102,7 @@ void DesktopProgram::finish()
 
 int runDesktopProgram(QApplication &app)
 {
-    DesktopProgram program;
+    DesktopProgram program({}, makeDesktopFeatures());
     if (program.start(app.arguments().mid(1)) != DesktopProgram::Start::Running)
         return 0;
     const int code = app.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "platform/MessageBus.h"
 
@@ -28,7 +29,7 @@ public:
         NoDesktopImage, // Settings was started so that the user can choose one; exit with 0
     };
 
-    explicit DesktopProgram(DesktopHooks hooks = {});
+    explicit DesktopProgram(DesktopHooks hooks = {}, DesktopFeatures features = {});
     ~DesktopProgram();
 
     // The start-up: one desktop per session (a second start asks the first to come forward), the main
@@ -42,6 +43,7 @@ public:
 
 private:
     DesktopHooks m_hooks;
+    DesktopFeatures m_features; // handed to the desktop at its start
     WindowEndpoint m_endpoint;
     std::unique_ptr<Desktop> m_desktop;
 };

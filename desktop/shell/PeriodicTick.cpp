@@ -54,6 +54,7 @@ bool PeriodicTick::runForegroundSteps()
     invalidated = call(m_steps.updateBattery) || invalidated;
     invalidated = call(m_steps.updateMemory) || invalidated;
     call(m_steps.keepPluginsAlive);
+    invalidated = call(m_steps.tickFeatures) || invalidated;
     return invalidated;
 }
 

@@ -30,6 +30,7 @@ public:
         std::function<bool()> updateBattery;
         std::function<bool()> updateMemory;
         std::function<void()> keepPluginsAlive;
+        std::function<bool()> tickFeatures; // what the desktop hosts beside its slots
         std::function<void()> invalidateAll;
         std::function<void()> update; // paint what was invalidated, now
         std::function<bool()> isThemeWatched;

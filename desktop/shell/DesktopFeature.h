@@ -1,0 +1,76 @@
+#pragma once
+
+#include "desktop/render/DesktopComposer.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+namespace kyr {
+
+class Desktop;
+
+// Something the desktop hosts beside its slots: live information items, the calendar and tasks panels,
+// plug-ins, the event runner. The desktop calls each registered feature at the same points of its life, in
+// the order they were registered; every call has a default that does nothing, so a feature overrides only
+// what it takes part in.
+class DesktopFeature
+{
+public:
+    virtual ~DesktopFeature() = default;
+
+    // At the start, after the first frame shows. startupEvents is false after a theme switch.
+    virtual void start(Desktop &desktop, bool startupEvents)
+    {
+        (void)desktop;
+        (void)startupEvents;
+    }
+
+    // Whether the periodic tick has anything to do for this feature. When no feature needs it and nothing is
+    // pending, the desktop does not wake up for it.
+    virtual bool needsTick() const { return false; }
+    // The periodic tick while the desktop is in front; true when it invalidated part of the desktop.
+    virtual bool tick() { return false; }
+    // The date changed since the desktop last showed.
+    virtual void newDay() {}
+    // The configuration files were read again.
+    virtual void reload() {}
+
+    // The caption as shown, for captions this feature knows ("#battery", ...); nothing for the others.
+    virtual std::optional<QString> expandCaption(const QString &caption, int slot)
+    {
+        (void)caption;
+        (void)slot;
+        return std::nullopt;
+    }
+    // Whether this feature draws the panel, loading it first when needed.
+    virtual bool panelReady(Panel panel)
+    {
+        (void)panel;
+        return false;
+    }
+    virtual void drawPanel(QPainter &painter, Panel panel, const QRect &paintRect)
+    {
+        (void)painter;
+        (void)panel;
+        (void)paintRect;
+    }
+
+    // The desktop ends: stop, while the window still exists.
+    virtual void stop() {}
+    // After the message loop: release libraries and handles.
+    virtual void release() {}
+};
+
+using DesktopFeatures = std::vector<std::unique_ptr<DesktopFeature>>;
+
+// The features the desktop program hosts, in the order they are called. Adding a feature means adding it
+// here.
+DesktopFeatures makeDesktopFeatures();
+
+} // namespace kyr

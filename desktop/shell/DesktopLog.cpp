@@ -1,0 +1,3 @@
+#include "desktop/shell/DesktopLog.h"
+
+Q_LOGGING_CATEGORY(lcDesktop, "kyr.desktop")

@@ -1,0 +1,92 @@
+#include "desktop/shell/StartPictures.h"
+
+#include "desktop/render/DesktopComposer.h"
+#include "desktop/render/PictureCache.h"
+#include "desktop/render/PictureStore.h"
+#include "desktop/shell/DesktopLog.h"
+#include "library/PictureLoader.h"
+#include "platform/Folders.h"
+
+#include <QTimer>
+
+namespace kyr {
+
+namespace {
+
+// Only reads: it runs beside the rest of the start.
+DesktopImage readImage(const PictureStore *store, const QString &path, QSize size)
+{
+    DesktopImage image;
+    image.path = path;
+    image.stampedAtNs = wallClockNs();
+    image.stamp = FileStamp::of(path);
+    if (store) {
+        image.picture = store->find(path, size, image.stamp);
+        image.stored = !image.picture.isNull();
+    }
+    if (!image.stored)
+        image.picture = DesktopComposer::opaqueBackground(loadPicture(path, size));
+    return image;
+}
+
+} // namespace
+
+QString startPicturesFile()
+{
+    const QString folder = cacheFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("desktop-start.pictures");
+}
+
+StartPictures::StartPictures(QObject *parent) : QObject(parent) {}
+
+StartPictures::~StartPictures()
+{
+    if (m_saving.valid())
+        m_saving.wait();
+}
+
+void StartPictures::open()
+{
+    if (!m_path.isEmpty())
+        m_store = std::make_unique<PictureStore>(m_path);
+}
+
+std::future<DesktopImage> StartPictures::readDesktopImage(const QString &path, QSize size) const
+{
+    return std::async(std::launch::async,
+                      [store = m_store.get(), path, size] { return readImage(store, path, size); });
+}
+
+void StartPictures::keepDesktopImage(const DesktopImage &image, QSize size)
+{
+    if (m_store && !(image.stored && m_store->keepStored(image.path, size)))
+        m_store->keep(image.path, size, image.stamp, image.stampedAtNs, image.picture);
+}
+
+void StartPictures::rememberUsed(PictureCache &cache)
+{
+    cache.setStore(nullptr);
+    if (!m_store)
+        return;
+    cache.keepUsed(*m_store);
+    QTimer::singleShot(SaveDelayMs, this, &StartPictures::save);
+}
+
+void StartPictures::drop()
+{
+    m_store.reset();
+}
+
+void StartPictures::save()
+{
+    if (!m_store)
+        return;
+    // Written on a worker: the file is synced to the disk, which can take long on a memory card. The store
+    // goes with it; its pictures are shared, read-only, with the picture cache.
+    m_saving = std::async(std::launch::async, [store = std::move(m_store), path = m_path] {
+        if (!store->save())
+            qCWarning(lcDesktop, "the pictures of the first frame could not be kept in %s", qPrintable(path));
+    });
+}
+
+} // namespace kyr
