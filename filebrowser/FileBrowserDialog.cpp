@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "filebrowser/FileBrowserModel.h"
+#include "library/widgets/DialogLook.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/Screen.h"
@@ -32,72 +33,13 @@ namespace {
 const QString WindowTitle = QStringLiteral("File Browser");
 
 // Sizes in pixels of a 240-pixel-wide screen; wider screens multiply them.
-constexpr int BaseScreenWidth = 240;
-constexpr int MaxScale = 3;
-constexpr int FontPixels = 12;
-constexpr int TitleFontPixels = 14;
-constexpr int TitleFontWeight = 600;
-constexpr int TitleLeft = 4;
-constexpr int TitleTop = 2;
-constexpr int TitleRight = 100;
-constexpr int RuleY = 20;
-constexpr int StripHeight = 22;
+using dialoglook::FontPixels;
+using dialoglook::Margin;
+using dialoglook::RowSpacing;
 constexpr int LabelGap = 6;
-constexpr int Margin = 4;
-constexpr int RowSpacing = 2;
 constexpr int SmallIcon = 16;
-constexpr int BarHeight = 28;
 constexpr int UpButtonWidth = 32;
 constexpr int MinimumBoxChars = 8;
-const QColor TitleColour(0, 0, 128);
-
-int scaleFor(int screenWidth)
-{
-    return qBound(1, screenWidth / BaseScreenWidth, MaxScale);
-}
-
-// Where the chooser lies: like the desktop, from below the panels at the top to the bottom of the
-// screen the shell uses.
-QRect chooserRect()
-{
-    const ScreenGeometry shell = screenGeometry();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    if (!shell.size.isEmpty())
-        return shell.desktopRect().translated(origin);
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// The caller's title in dark blue with a black rule below it; the title may run past its box.
-class TitleStrip : public QWidget
-{
-public:
-    TitleStrip(const QString &title, int scale, QWidget *parent)
-        : QWidget(parent), m_title(title), m_scale(scale)
-    {
-        setObjectName(QStringLiteral("title"));
-        setFixedHeight(StripHeight * scale);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QFont bold = font();
-        bold.setPixelSize(TitleFontPixels * m_scale);
-        bold.setWeight(QFont::Weight(TitleFontWeight));
-        painter.setFont(bold);
-        painter.setPen(TitleColour);
-        const QRect box(QPoint(TitleLeft, TitleTop) * m_scale, QPoint(TitleRight, RuleY) * m_scale);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine,
-                         m_title);
-        painter.fillRect(0, RuleY * m_scale, width(), m_scale, Qt::black);
-    }
-
-private:
-    QString m_title;
-    int m_scale;
-};
 
 // Shows the wait cursor while the list is filled.
 class WaitCursor
@@ -119,8 +61,8 @@ FileBrowserDialog::FileBrowserDialog(QWidget *owner, const QString &start, const
     setWindowTitle(WindowTitle);
     setModal(true);
     useIconTheme();
-    const QRect place = chooserRect();
-    m_scale = scaleFor(place.width());
+    const QRect place = dialoglook::fullScreenRect();
+    m_scale = dialogScale(place.width());
 
     buildWidgets(title);
     const int kind = startingKind(filter);
@@ -182,7 +124,7 @@ void FileBrowserDialog::buildWidgets(const QString &title)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TitleStrip(title, m_scale, this));
+    column->addWidget(new TitleStrip(title, m_scale, TitleStrip::Kind::Chooser, this));
     column->addSpacing(RowSpacing * m_scale);
     column->addLayout(fields);
     column->addWidget(m_list, 1);
@@ -199,16 +141,8 @@ void FileBrowserDialog::buildWidgets(const QString &title)
 
 QWidget *FileBrowserDialog::buildButtonBar()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("buttonBar"));
-    bar->setFixedHeight(BarHeight * m_scale);
-    bar->setAutoFillBackground(true);
-    QPalette grey = bar->palette();
-    grey.setColor(QPalette::Window, QColor(232, 232, 232));
-    bar->setPalette(grey);
-
-    m_ok = new QPushButton(QStringLiteral("OK"), bar);
-    m_ok->setObjectName(QStringLiteral("okButton"));
+    auto *bar = new ButtonBar(m_scale, this);
+    m_ok = bar->addButton(QStringLiteral("OK"), QStringLiteral("okButton"));
     m_ok->setDefault(true);
     m_up = new QToolButton(bar);
     m_up->setObjectName(QStringLiteral("upButton"));
@@ -219,17 +153,9 @@ QWidget *FileBrowserDialog::buildButtonBar()
         QStringLiteral("go-up-symbolic"),
         QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent))));
     m_up->setMinimumWidth(UpButtonWidth * m_scale);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), bar);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    bar->row()->addWidget(m_up);
+    m_cancel = bar->addButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), true);
     m_cancel->setAutoDefault(false);
-
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(Margin * m_scale, RowSpacing * m_scale, Margin * m_scale, RowSpacing * m_scale);
-    row->setSpacing(Margin * m_scale);
-    row->addWidget(m_ok);
-    row->addWidget(m_up);
-    row->addStretch(1);
-    row->addWidget(m_cancel);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_up, &QToolButton::clicked, this, [this] { goUp(); });

@@ -12,14 +12,21 @@ constexpr int ReferenceLargeIcon = 32;
 constexpr int ReferenceSmallIcon = 16;
 constexpr int MaxScreenSide = 16384;
 
-int scaledIcon(int reference, int screenWidth)
+constexpr int MaxDialogScale = 3;
+
+} // namespace
+
+int scaledForScreen(int reference, int screenWidth)
 {
     if (screenWidth <= 0)
         return reference;
-    return std::max(1, reference * screenWidth / ReferenceWidth);
+    return std::max(1, int(qint64(reference) * std::min(screenWidth, MaxScreenSide) / ReferenceWidth));
 }
 
-} // namespace
+int dialogScale(int screenWidth)
+{
+    return std::clamp(screenWidth / ReferenceWidth, 1, MaxDialogScale);
+}
 
 QSize parseScreenSize(QStringView text)
 {
@@ -53,12 +60,12 @@ ScreenGeometry screenGeometry()
 
 int largeIconSize(int screenWidth)
 {
-    return scaledIcon(ReferenceLargeIcon, screenWidth);
+    return scaledForScreen(ReferenceLargeIcon, screenWidth);
 }
 
 int smallIconSize(int screenWidth)
 {
-    return scaledIcon(ReferenceSmallIcon, screenWidth);
+    return scaledForScreen(ReferenceSmallIcon, screenWidth);
 }
 
 } // namespace kyr

@@ -30,6 +30,13 @@ ScreenGeometry screenGeometry();
 // Parses a "WIDTHxHEIGHT" override; an empty size when the text is not one.
 QSize parseScreenSize(QStringView text);
 
+// The one rule by which sizes follow the screen: a size given for a 240-pixel-wide screen, in proportion
+// to screenWidth (at least 1). Drawing, icons and the Menu use it alike.
+int scaledForScreen(int reference, int screenWidth);
+// The whole-number factor dialogs multiply their reference sizes by: 1 up to 479 pixels, 2 from 480, at
+// most 3.
+int dialogScale(int screenWidth);
+
 // Icon sizes follow the screen width, so that theme geometry does not depend on the widget style:
 // 32 and 16 pixels on a 240 pixel wide screen, 64 and 32 on a 480 pixel wide one.
 int largeIconSize(int screenWidth);
