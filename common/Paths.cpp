@@ -2,6 +2,15 @@
 
 namespace kyr {
 
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
 QString joinPath(QStringView base, std::initializer_list<QStringView> parts)
 {
     QString path = base.toString();
@@ -51,6 +60,20 @@ QString widthFileName(QStringView stem, int screenWidth)
 bool fitsPathBuffer(QStringView path)
 {
     return path.size() <= MaxPath - 1;
+}
+
+QString urlScheme(QStringView target)
+{
+    if (target.size() < 3 || !isAsciiLetter(target.at(0)))
+        return {};
+    for (qsizetype i = 1; i < target.size(); ++i) {
+        const QChar c = target.at(i);
+        if (c == u':')
+            return i >= 2 ? target.left(i).toString().toLower() : QString();
+        if (!(isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'.' || c == u'-'))
+            return {};
+    }
+    return {};
 }
 
 } // namespace kyr

@@ -29,6 +29,14 @@ QString configFile(QStringView dataRoot, QStringView name); // <root>User/Config
 // "desktop240.dat".
 QString widthFileName(QStringView stem, int screenWidth);
 
+// The scheme of a URL target ("mailto:", "https://..."), lower-cased: two or more characters, so that a
+// one-letter scheme stays a drive ("C:"). Empty for anything else.
+QString urlScheme(QStringView target);
+inline bool isUrl(QStringView target)
+{
+    return !urlScheme(target).isEmpty();
+}
+
 // True when the path fits a path buffer (at most MaxPath - 1 units).
 bool fitsPathBuffer(QStringView path);
 

@@ -1,5 +1,7 @@
 #include "filebrowser/FileBrowserModel.h"
 
+#include "common/TargetWords.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -58,32 +60,14 @@ int startingKind(QStringView filter)
 
 const QStringList &directiveWords()
 {
-    static const QStringList words{
-        QStringLiteral("@audio"),
-        QStringLiteral("@back"),
-        QStringLiteral("@backlight"),
-        QStringLiteral("@bluetooth"),
-        QStringLiteral("@buttons"),
-        QStringLiteral("@clock"),
-        QStringLiteral("@connections"),
-        QStringLiteral("@desktop properties"),
-        QStringLiteral("@input"),
-        QStringLiteral("@itask"),
-        QStringLiteral("@launcher"),
-        QStringLiteral("@memory"),
-        QStringLiteral("@menus"),
-        QStringLiteral("@my device"),
-        QStringLiteral("@network"),
-        QStringLiteral("@owner information"),
-        QStringLiteral("@password"),
-        QStringLiteral("@power"),
-        QStringLiteral("@powerg"),
-        QStringLiteral("@programs"),
-        QStringLiteral("@regional settings"),
-        QStringLiteral("@remove programs"),
-        QStringLiteral("@sounds & notifications"),
-        QStringLiteral("@today"),
-    };
+    static const QStringList words = [] {
+        QStringList list;
+        for (const words::TargetWord &word : words::All) {
+            if (word.offered)
+                list << QString::fromUtf16(word.text);
+        }
+        return list;
+    }();
     return words;
 }
 

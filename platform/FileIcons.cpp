@@ -2,6 +2,7 @@
 
 #include "common/DesktopEntry.h"
 #include "common/Format.h"
+#include "common/Paths.h"
 #include "common/Shortcut.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -72,14 +72,6 @@ const char *platformProgramIcon(PlatformProgram program)
         return "system-search";
     }
     return "application-x-executable";
-}
-
-// "mailto:", "https://...": a scheme of two or more letters (one letter is a drive).
-QString urlScheme(const QString &target)
-{
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
-    const QRegularExpressionMatch match = scheme.match(target);
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 QString schemeIcon(const QString &scheme)

@@ -2,6 +2,7 @@
 
 #include "common/DesktopEntry.h"
 #include "common/Format.h"
+#include "common/Paths.h"
 #include "common/Shortcut.h"
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
@@ -9,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace kyr {
 
@@ -94,13 +94,6 @@ QString systemProgramName(const QString &target)
 }
 
 namespace {
-
-// "mailto:", "https://..." and the like: handed to the default handler. A one-letter scheme is a drive.
-bool isUrl(const QString &target)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    return scheme.match(target).hasMatch();
-}
 
 QStringList commandForDesktopEntry(const QString &path, const QStringList &arguments)
 {

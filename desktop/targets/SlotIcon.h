@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TargetWords.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,7 +9,7 @@
 namespace kyr {
 
 // The launcher is named by this word at the start of a target, ignoring case.
-inline constexpr char16_t LauncherWord[] = u"@launcher";
+inline constexpr const char16_t *LauncherWord = words::Launcher;
 
 // "<data root>KYRLauncher.exe": the launcher, from the program folder.
 QString launcherProgram(const QString &dataRoot);

@@ -20,11 +20,11 @@ inline constexpr char16_t SettingsRunnerStartPage[] = u"cplmain.cpl,2,0";
 
 // The desktop's own words, compared on their first characters ignoring case; "@my device" only as the
 // whole target. LauncherWord is in SlotIcon.h.
-inline constexpr char16_t BackWord[] = u"@back";
-inline constexpr char16_t PagePropertiesWord[] = u"@page properties";
+inline constexpr const char16_t *BackWord = words::Back;
+inline constexpr const char16_t *PagePropertiesWord = words::PageProperties;
 inline constexpr int PagePropertiesCompared = 15;
-inline constexpr char16_t MyDeviceWord[] = u"@my device";
-inline constexpr char16_t ProgramsWord[] = u"@programs";
+inline constexpr const char16_t *MyDeviceWord = words::MyDevice;
+inline constexpr const char16_t *ProgramsWord = words::Programs;
 
 // Where folders open: the launcher, or the file manager when the user chose it in the defaults file.
 QString folderProgram(const QString &dataRoot, bool useFileManager);

@@ -1,6 +1,7 @@
 #include "common/Codepage.h"
 #include "common/NameResolver.h"
 #include "common/OleDate.h"
+#include "common/Paths.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -32,6 +33,29 @@ private slots:
         QVERIFY(root.writeBytes(QStringLiteral("b/Icon.png"), "1"));
         QVERIFY(root.writeBytes(QStringLiteral("b/ICON.png"), "2"));
         QCOMPARE(resolveCaseInsensitive(root.path() + "b/icon.png"), root.path() + "b/ICON.png");
+    }
+
+    void urlSchemes_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("https") << QStringLiteral("https://example.org/") << QStringLiteral("https");
+        QTest::newRow("mailto in capitals") << QStringLiteral("MAILTO:a@b") << QStringLiteral("mailto");
+        QTest::newRow("with plus and dot") << QStringLiteral("svn+ssh.x:y") << QStringLiteral("svn+ssh.x");
+        QTest::newRow("drive letter") << QStringLiteral("C:\\Windows") << QString();
+        QTest::newRow("path") << QStringLiteral("/usr/bin/x:y") << QString();
+        QTest::newRow("digit first") << QStringLiteral("1http://x") << QString();
+        QTest::newRow("no colon") << QStringLiteral("notes") << QString();
+        QTest::newRow("space before colon") << QStringLiteral("my file:x") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void urlSchemes()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, scheme);
+        QCOMPARE(urlScheme(target), scheme);
+        QCOMPARE(isUrl(target), !scheme.isEmpty());
     }
 
     void packageNames_data()
