@@ -125,15 +125,18 @@ std::optional<QStringList> Restorer::checkedName(QByteArrayView name, bool folde
 
 bool Restorer::openRoot(QByteArrayView rootName)
 {
-    const std::optional<QStringList> components = safeComponents(rootName);
-    if (!components || components->size() != 1 ||
-        components->front().size() > package::MaxRestoredNameUnits) {
+    const RestorableName checked = restorableName(rootName, true);
+    if (checked.problem == RestorableName::Problem::TooLong) {
+        say(packagetext::nameTooLong(displayName(rootName)));
+        return false;
+    }
+    if (checked.problem != RestorableName::Problem::None || checked.components.size() != 1) {
         say(packagetext::unsafeName(displayName(rootName)));
         return false;
     }
-    m_result.themeRoot = QDir(m_destination).filePath(components->front());
+    m_result.themeRoot = QDir(m_destination).filePath(checked.components.front());
     QDir().mkpath(m_destination);
-    m_root = SafeFolder::open(m_destination).descend(*components, true);
+    m_root = SafeFolder::open(m_destination).descend(checked.components, true);
     return m_root.isOpen();
 }
 
