@@ -82,6 +82,10 @@ RestorableName restorableName(QByteArrayView name, bool folder);
 // The name for the progress lines: decoded, "\\" kept between components; a name longer than a path
 // buffer is cut there and ends in "...".
 QString displayName(QByteArrayView name);
+inline QString displayName(const QByteArray &name)
+{
+    return displayName(QByteArrayView(name));
+}
 
 // Whether a file or folder name found on disk can travel in a package: it must not hold the separator
 // "\\" or a line end, and must not begin with the folder marker.
