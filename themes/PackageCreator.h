@@ -21,11 +21,12 @@ struct CreateResult
 };
 
 // Packs the theme root folder source into destination/<source's name>.olm, creating the destination
-// folder when needed and replacing a package of that name, and reports each step to progress, the last line
-// being the status. Files of the root folder and of two folder levels below it are packed, in name order;
-// deeper folders are left out. Links, special files, names the format cannot carry and files that cannot be
-// read are left out and listed, and make the status "Failed". A package that cannot be written whole is
-// removed.
+// folder when needed, and reports each step to progress, the last line being the status. Files of the root
+// folder and of two folder levels below it are packed, in name order; deeper folders are left out. Links,
+// special files, names that are not UTF-8 or that the format cannot carry, and files that cannot be read
+// are left out and listed, and make the status "Failed"; a file is read only through an open that refuses
+// links and FIFOs. The package is written to a new file beside its name and renamed over it once whole:
+// a link at that name is replaced, not followed, and a package that cannot be written whole is removed.
 CreateResult createPackage(const QString &source, const QString &destination, const ProgressSink &progress);
 
 // The final line for a status.

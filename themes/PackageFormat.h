@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Paths.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,15 @@ inline constexpr int MaxFolderDepth = 2;
 inline constexpr int CopyBlockBytes = 512;
 inline constexpr char FileTableName[] = "filetable.tbl";
 
+// What the restorer accepts from a file table. A folder lies at most this many levels below the theme
+// root (a file may have one component more, its own name).
+inline constexpr int MaxRestoredFolderLevels = 32;
+// A name relative to the theme root, decoded, fits a path buffer: at most 259 UTF-16 units.
+inline constexpr int MaxRestoredNameUnits = MaxPath - 1;
+// The lines of a table that are worked through; the rest are refused. Far above any theme, and it bounds
+// the memory a crafted table can take.
+inline constexpr int MaxTableLines = 1 << 17;
+
 } // namespace package
 
 // The lines that the creator and the restorer show as they work, one call a line.
@@ -45,6 +56,7 @@ inline constexpr char StatusUserAborted[] = "Status: User Aborted";
 inline constexpr char InvalidPackage[] = "Error: Invalid OLM File";
 inline constexpr char FolderCreationFailed[] = "- Folder Creation Failed -";
 inline constexpr char ExtractingFileTable[] = "Extracting File Table";
+inline constexpr char TableTooLong[] = "Error: File Table Too Long";
 
 inline QString creating(const QString &path)
 {
@@ -77,6 +89,22 @@ inline QString unsafeName(const QString &name)
 inline QString notRestored(const QString &name)
 {
     return QStringLiteral("Error: %1 Not Restored").arg(name);
+}
+inline QString tooDeep(const QString &name)
+{
+    return QStringLiteral("Error: %1 Too Deep").arg(name);
+}
+inline QString nameTooLong(const QString &name)
+{
+    return QStringLiteral("Error: %1 Name Too Long").arg(name);
+}
+inline QString listedAgain(const QString &name)
+{
+    return QStringLiteral("Skipped: %1 Listed Again").arg(name);
+}
+inline QString nameNotUtf8(const QString &name)
+{
+    return QStringLiteral("Error: %1 Not Added: Name Not UTF-8").arg(name);
 }
 
 } // namespace packagetext

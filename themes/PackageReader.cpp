@@ -5,22 +5,45 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kyr {
+
+namespace {
+
+// Opens path for reading when it is a regular file. O_NONBLOCK keeps a FIFO from holding the open until a
+// writer comes; it does not change how a regular file reads.
+std::unique_ptr<QFile> openRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    auto file = std::make_unique<QFile>();
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace
 
 PackageReader::PackageReader(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return;
-    m_owned = std::move(file);
+    m_owned = openRegularFile(path);
     m_device = m_owned.get();
-    scan();
+    if (m_device)
+        readTrailer();
 }
 
 PackageReader::PackageReader(QIODevice *device) : m_device(device)
 {
     if (m_device && m_device->isReadable())
-        scan();
+        readTrailer();
 }
 
 PackageReader::~PackageReader() = default;
@@ -30,7 +53,7 @@ bool PackageReader::readAt(qint64 offset, char *data, qint64 size)
     return m_device->seek(offset) && m_device->read(data, size) == size;
 }
 
-void PackageReader::scan()
+void PackageReader::readTrailer()
 {
     using namespace package;
     const qint64 fileSize = m_device->size();
@@ -43,54 +66,83 @@ void PackageReader::scan()
         return;
     }
     const qint64 total = qFromLittleEndian<quint32>(trailer);
-    const qint64 end = fileSize - TrailerBytes;
-    if (trailer[4] != EntryMarker || total == 0 || total > end)
+    m_end = fileSize - TrailerBytes;
+    if (trailer[4] != EntryMarker || total == 0 || total > m_end)
         return;
+    m_first = m_end - total;
     m_state = State::Valid;
+    // One walk up front tells whether the package is damaged.
+    walk([](const Entry &) { return true; });
+}
 
-    qint64 pos = end - total;
-    while (pos < end) {
-        uchar head[2];
-        if (end - pos < EntryHeaderBytes || !readAt(pos, reinterpret_cast<char *>(head), 2) ||
-            head[0] != EntryMarker || head[1] == 0 || end - pos < EntryHeaderBytes + head[1]) {
+bool PackageReader::walk(const std::function<bool(const Entry &entry)> &visit)
+{
+    using namespace package;
+    if (m_state != State::Valid)
+        return false;
+    uchar header[2 + MaxNameBytes + 4];
+    Entry entry;
+    for (qint64 pos = m_first; pos < m_end;) {
+        if (m_end - pos < EntryHeaderBytes || !readAt(pos, reinterpret_cast<char *>(header), 2) ||
+            header[0] != EntryMarker || header[1] == 0 || m_end - pos < EntryHeaderBytes + header[1]) {
             m_damaged = true;
-            break;
+            return false;
         }
-        const int length = head[1];
-        QByteArray name(length + 4, Qt::Uninitialized);
-        if (!readAt(pos + 2, name.data(), length + 4)) {
+        const int length = header[1];
+        if (!readAt(pos + 2, reinterpret_cast<char *>(header) + 2, length + 4)) {
             m_state = State::Unreadable;
-            break;
+            return false;
         }
-        const quint32 size = qFromLittleEndian<quint32>(name.constData() + length);
-        name.truncate(length);
-        const qint64 contentOffset = pos + EntryHeaderBytes + length;
-        if (size > end - contentOffset) {
+        entry.size = qFromLittleEndian<quint32>(header + 2 + length);
+        entry.contentOffset = pos + EntryHeaderBytes + length;
+        if (entry.size > m_end - entry.contentOffset) {
             m_damaged = true;
-            break;
+            return false;
         }
-        if (!m_first.contains(name))
-            m_first.insert(name, m_entries.size());
-        m_last.insert(name, m_entries.size());
-        m_entries.append(Entry{name, contentOffset, size});
-        pos = contentOffset + size;
+        entry.name = QByteArray(reinterpret_cast<const char *>(header) + 2, length);
+        if (!visit(entry))
+            return true;
+        pos = entry.contentOffset + entry.size;
     }
+    return true;
 }
 
-std::optional<PackageReader::Entry> PackageReader::find(const QByteArray &name) const
+void PackageReader::forEachEntry(const std::function<bool(const Entry &entry)> &visit)
 {
-    const auto it = m_first.constFind(name);
-    if (it == m_first.cend())
-        return std::nullopt;
-    return m_entries.at(*it);
+    walk(visit);
 }
 
-std::optional<PackageReader::Entry> PackageReader::findLast(const QByteArray &name) const
+QList<PackageReader::Entry> PackageReader::entries()
 {
-    const auto it = m_last.constFind(name);
-    if (it == m_last.cend())
-        return std::nullopt;
-    return m_entries.at(*it);
+    QList<Entry> all;
+    walk([&](const Entry &entry) {
+        all.append(entry);
+        return true;
+    });
+    return all;
+}
+
+std::optional<PackageReader::Entry> PackageReader::find(const QByteArray &name)
+{
+    std::optional<Entry> found;
+    walk([&](const Entry &entry) {
+        if (entry.name != name)
+            return true;
+        found = entry;
+        return false;
+    });
+    return found;
+}
+
+std::optional<PackageReader::Entry> PackageReader::findLast(const QByteArray &name)
+{
+    std::optional<Entry> found;
+    walk([&](const Entry &entry) {
+        if (entry.name == name)
+            found = entry;
+        return true;
+    });
+    return found;
 }
 
 std::optional<QByteArray> PackageReader::readContent(const Entry &entry, qint64 maxBytes)
@@ -108,12 +160,11 @@ bool PackageReader::copyContent(const Entry &entry,
 {
     if (!m_device || !m_device->seek(entry.contentOffset))
         return false;
-    constexpr qint64 BlockBytes = 64 * 1024;
-    char buffer[BlockBytes];
+    std::unique_ptr<char[]> buffer(new char[CopyBlockBytes]);
     qint64 left = entry.size;
     while (left > 0) {
-        const qint64 read = m_device->read(buffer, std::min(left, BlockBytes));
-        if (read <= 0 || !write(buffer, read))
+        const qint64 read = m_device->read(buffer.get(), std::min(left, CopyBlockBytes));
+        if (read <= 0 || !write(buffer.get(), read))
             return false;
         left -= read;
     }

@@ -20,6 +20,15 @@ QString definitionPath(const QString &themeRoot)
     return joinPath(themeRoot, {ThemeDefinitionFileName});
 }
 
+// The definition to read: "olm.def" itself, else a name that equals it ignoring case, as every other
+// theme file is found.
+QString existingDefinitionPath(const QString &themeRoot)
+{
+    const QString exact = definitionPath(themeRoot);
+    const QString found = resolveCaseInsensitive(exact);
+    return found.isEmpty() ? exact : found;
+}
+
 // The name of a path as the file system spells it, or nothing when it does not exist.
 std::optional<QFileInfo> lookUp(const QString &path)
 {
@@ -53,7 +62,7 @@ QString formatThemeDefinition(const ThemeDefinition &definition)
 std::optional<ThemeDefinition> readThemeDefinition(const QString &themeRoot)
 {
     bool exists = false;
-    const QString text = readTextFile(definitionPath(themeRoot), &exists);
+    const QString text = readTextFile(existingDefinitionPath(themeRoot), &exists);
     if (!exists)
         return std::nullopt;
     return parseThemeDefinition(text);
@@ -61,7 +70,7 @@ std::optional<ThemeDefinition> readThemeDefinition(const QString &themeRoot)
 
 bool hasThemeDefinition(const QString &folder)
 {
-    QFile definition(definitionPath(folder));
+    QFile definition(existingDefinitionPath(folder));
     return definition.open(QIODevice::ReadOnly);
 }
 

@@ -19,10 +19,11 @@ constexpr qint64 MaxContentBytes = 1 << 16;
 
 void readEverything(kyr::PackageReader &reader)
 {
-    for (const kyr::PackageReader::Entry &entry : reader.entries()) {
+    reader.forEachEntry([&](const kyr::PackageReader::Entry &entry) {
         reader.readContent(entry, MaxContentBytes);
         reader.copyContent(entry, [](const char *, qint64) { return true; });
-    }
+        return true;
+    });
     const auto table = reader.findLast(QByteArray(kyr::package::FileTableName));
     if (!table)
         return;
@@ -32,7 +33,7 @@ void readEverything(kyr::PackageReader &reader)
     if (const auto parsed = kyr::parseFileTable(*bytes)) {
         kyr::safeComponents(parsed->rootName);
         for (const kyr::FileTableLine &line : parsed->lines)
-            kyr::safeComponents(line.name);
+            kyr::restorableName(line.name, line.folder);
     }
 }
 

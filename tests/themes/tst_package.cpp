@@ -4,10 +4,15 @@
 #include "themes/PackageCreator.h"
 #include "themes/PackageReader.h"
 #include "themes/PackageRestorer.h"
+#include "themes/SafeFolder.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kyr;
 using namespace kyr::test;
@@ -52,6 +57,55 @@ void makeTheme(const QString &root)
     QVERIFY(writeFile(root + "/Icons/Large/b.ico", "large icon"));
     QVERIFY(writeFile(root + "/Icons/Large/Deep/c.ico", "too deep"));
 }
+
+// A package of three entries whose large middle one is made up as it is read, so that no test holds it;
+// it counts what the reader asks of it.
+class GeneratedPackage : public QIODevice
+{
+public:
+    explicit GeneratedPackage(quint32 bigSize) : m_bigSize(bigSize)
+    {
+        m_head = entry("olm.def", "d") + QByteArray("\xE9\x03") + "big" + le32(bigSize);
+        m_tail = entry("filetable.tbl", table("T", {"olm.def", "big"}));
+        const qint64 total = m_head.size() + bigSize + m_tail.size();
+        m_tail += le32(quint32(total)) + char(0xE9);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    static char contentByte(qint64 offset) { return char((offset * 131) >> 3); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_head.size() + m_bigSize + m_tail.size(); }
+
+    qint64 largestRead = 0;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        largestRead = std::max(largestRead, maxSize);
+        const qint64 count = std::min(maxSize, size() - pos());
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = byteAt(pos() + i);
+        bytesRead += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    char byteAt(qint64 offset) const
+    {
+        if (offset < m_head.size())
+            return m_head.at(offset);
+        offset -= m_head.size();
+        if (offset < m_bigSize)
+            return contentByte(offset);
+        return m_tail.at(offset - m_bigSize);
+    }
+
+    qint64 m_bigSize;
+    QByteArray m_head;
+    QByteArray m_tail;
+};
 
 } // namespace
 
@@ -167,6 +221,65 @@ private slots:
             << QStringList{"Extracting File Table", "...Extracting olm.def", "...Extracting café.bmp",
                            "Status: OK"}
             << QStringList{"café.bmp", "olm.def"};
+
+        // Folders are restored 32 levels deep and no deeper; names fit a path buffer.
+        const auto nested = [](int levels) {
+            QList<QByteArray> parts(levels, "d");
+            return parts;
+        };
+        const QByteArray deepest = nested(32).join('\\');
+        QStringList deepFiles{"olm.def", "d/" + QString("d/").repeated(31) + "f"};
+        for (int level = 1; level <= 32; ++level)
+            deepFiles.append(QString("d/").repeated(level));
+        deepFiles.sort();
+        QTest::newRow("folder 32 levels deep")
+            << packageBytes(def + entry(deepest + "\\f", "f"),
+                            table("T", {"\x7F" + deepest, deepest + "\\f", "olm.def"}))
+            << QStringList{"Extracting File Table", "Creating Folder " + QString(deepest),
+                           "...Extracting " + QString(deepest) + "\\f", "...Extracting olm.def", "Status: OK"}
+            << deepFiles;
+        const QByteArray tooDeep = nested(33).join('\\');
+        QTest::newRow("folder 33 levels deep")
+            << packageBytes(def + entry(tooDeep + "\\f", "f"),
+                            table("T", {"\x7F" + tooDeep, tooDeep + "\\f", "olm.def"}))
+            << QStringList{"Extracting File Table",
+                           "Creating Folder " + QString(tooDeep),
+                           "Error: " + QString(tooDeep) + " Too Deep",
+                           "Error: " + QString(tooDeep) + "\\f Too Deep",
+                           "...Extracting olm.def",
+                           "Status: Failed"}
+            << QStringList{"olm.def"};
+        // Names longer than a path buffer are shown cut there.
+        const auto shown = [](const QByteArray &name) { return QString(name.left(259)) + "..."; };
+        const QByteArray huge = nested(20000).join('\\'); // a 40 KB line
+        QTest::newRow("40 KB folder line")
+            << packageBytes(def, table("T", {"\x7F" + huge, "olm.def"}))
+            << QStringList{"Extracting File Table", "Creating Folder " + shown(huge),
+                           "Error: " + shown(huge) + " Too Deep", "...Extracting olm.def", "Status: Failed"}
+            << QStringList{"olm.def"};
+        const QByteArray longName =
+            QByteArray(100, 'x') + '\\' + QByteArray(100, 'y') + '\\' + QByteArray(100, 'z');
+        QTest::newRow("name longer than a path")
+            << packageBytes(def, table("T", {"\x7F" + longName, "olm.def"}))
+            << QStringList{"Extracting File Table", "Creating Folder " + shown(longName),
+                           "Error: " + shown(longName) + " Name Too Long", "...Extracting olm.def",
+                           "Status: Failed"}
+            << QStringList{"olm.def"};
+        // Each entry is written once however often the table names it.
+        QTest::newRow("file listed three times")
+            << packageBytes(def, table("T", {"olm.def", "olm.def", "olm.def"}))
+            << QStringList{"Extracting File Table", "...Extracting olm.def", "Skipped: olm.def Listed Again",
+                           "Skipped: olm.def Listed Again", "Status: OK"}
+            << QStringList{"olm.def"};
+        QTest::newRow("missing file listed twice")
+            << packageBytes(def, table("T", {"olm.def", "gone", "gone"}))
+            << QStringList{"Extracting File Table", "...Extracting olm.def", "Error: gone Not Found",
+                           "Skipped: gone Listed Again", "Status: Failed"}
+            << QStringList{"olm.def"};
+        QTest::newRow("definition in other case")
+            << packageBytes(entry("OLM.DEF", "d"), table("T", {"OLM.DEF"}))
+            << QStringList{"Extracting File Table", "...Extracting OLM.DEF", "Status: OK"}
+            << QStringList{"OLM.DEF"};
     }
 
     void restoresWhatTheTableLists()
@@ -352,6 +465,89 @@ private slots:
         QVERIFY(writeFile(dir.filePath("file"), "x"));
         const QStringList lines = pack(source, dir.filePath("file/sub"));
         QCOMPARE(lines.constLast(), QStringLiteral("Status: Failed"));
+    }
+
+    void packageThatIsNotARegularFileIsRefused()
+    {
+        // A FIFO would hold a blocking open until a writer came.
+        QTemporaryDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.olm")).constData(), 0600), 0);
+        QVERIFY(QDir().mkpath(dir.filePath("folder.olm")));
+        for (const QString name : {"fifo.olm", "folder.olm"}) {
+            QCOMPARE(restore(dir.filePath(name), dir.filePath("dest")),
+                     QStringList{"Error: Invalid OLM File"});
+            QCOMPARE(PackageReader(dir.filePath(name)).state(), PackageReader::State::Unreadable);
+        }
+    }
+
+    void largeEntryIsStreamed()
+    {
+        constexpr quint32 BigBytes = 16 * 1024 * 1024;
+        GeneratedPackage package(BigBytes);
+        PackageReader reader(&package);
+        QTemporaryDir dir;
+        const QStringList lines =
+            linesOf([&](const ProgressSink &sink) { restorePackage(reader, dir.filePath("dest"), sink); });
+        QCOMPARE(lines.constLast(), QStringLiteral("Status: OK"));
+        // Read in small blocks, and once.
+        QVERIFY2(package.largestRead <= PackageReader::CopyBlockBytes,
+                 qPrintable(QString::number(package.largestRead)));
+        QVERIFY(package.bytesRead < qint64(BigBytes) + PackageReader::CopyBlockBytes);
+        const QByteArray restored = readFile(dir.filePath("dest/T/big"));
+        QCOMPARE(restored.size(), qsizetype(BigBytes));
+        for (qsizetype i = 0; i < restored.size(); i += 4093)
+            QCOMPARE(restored.at(i), GeneratedPackage::contentByte(i));
+    }
+
+    void creatorReportsNamesThatAreNotUtf8()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("Aqua");
+        QVERIFY(writeFile(source + "/olm.def", "d"));
+        const QByteArray latin1 = QFile::encodeName(source) + "/caf\xE9.bmp";
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QStringList lines = pack(source, dir.path());
+        QVERIFY2(lines.contains(QString::fromUtf8("Error: caf\xEF\xBF\xBD.bmp Not Added: Name Not UTF-8")),
+                 qPrintable(lines.join(" | ")));
+        QCOMPARE(lines.constLast(), QStringLiteral("Status: Failed"));
+        QCOMPARE(fileTableOf(dir.filePath("Aqua.olm")), table("Aqua", {"olm.def"}));
+    }
+
+    void creatorReplacesALinkAtThePackagePath()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("Aqua/olm.def"), "d"));
+        QVERIFY(writeFile(dir.filePath("outside/target"), "keep"));
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        QVERIFY(QFile::link(dir.filePath("outside/target"), dir.filePath("out/Aqua.olm")));
+        QCOMPARE(pack(dir.filePath("Aqua"), dir.filePath("out")).constLast(), QStringLiteral("Status: OK"));
+        QCOMPARE(readFile(dir.filePath("outside/target")), QByteArray("keep"));
+        QVERIFY(!QFileInfo(dir.filePath("out/Aqua.olm")).isSymLink());
+        QCOMPARE(fileTableOf(dir.filePath("out/Aqua.olm")), table("Aqua", {"olm.def"}));
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"Aqua.olm"});
+    }
+
+    void sourceFilesAreReadOnlyWhenRegularAtTheirOpen()
+    {
+        // The creator reads a file through this open: whatever the name is when it is opened decides,
+        // so a link or a FIFO swapped in after the folder was listed is never read nor waited on.
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("Aqua/file"), "x"));
+        QVERIFY(writeFile(dir.filePath("private"), "secret"));
+        QVERIFY(QFile::link(dir.filePath("private"), dir.filePath("Aqua/link")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("Aqua/fifo")).constData(), 0600), 0);
+        const SafeFolder folder = SafeFolder::open(dir.filePath("Aqua"));
+        QVERIFY(folder.openRegularFile("file") != nullptr);
+        QVERIFY(folder.openRegularFile("link") == nullptr);
+        QVERIFY(folder.openRegularFile("fifo") == nullptr);
+
+        const QStringList lines = pack(dir.filePath("Aqua"), dir.path());
+        QVERIFY(lines.contains("Error: fifo Not Added"));
+        QVERIFY(lines.contains("Error: link Not Added"));
+        QVERIFY(!readFile(dir.filePath("Aqua.olm")).contains("secret"));
     }
 
     void readerScansFromMemory()

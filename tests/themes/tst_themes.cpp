@@ -88,6 +88,20 @@ private slots:
         QVERIFY(!readThemeDefinition(root.filePath("none")).has_value());
     }
 
+    void definitionIsFoundIgnoringCase()
+    {
+        test::TempDataRoot data;
+        QVERIFY(data.writeUtf16("Themes/Aqua/OLM.DEF", "bar.png\nback.png"));
+        QVERIFY(hasThemeDefinition(data.filePath("Themes/Aqua")));
+        QCOMPARE(readThemeDefinition(data.filePath("Themes/Aqua")).value_or(ThemeDefinition{}),
+                 (ThemeDefinition{"bar.png", "back.png"}));
+        // The exact name wins over one that differs in case.
+        QVERIFY(data.writeUtf16("Themes/Aqua/olm.def", "Disabled\nother.png"));
+        QCOMPARE(readThemeDefinition(data.filePath("Themes/Aqua")).value_or(ThemeDefinition{}),
+                 (ThemeDefinition{"Disabled", "other.png"}));
+        QVERIFY(!hasThemeDefinition(data.filePath("Themes")));
+    }
+
     void settingsRecordsTheNamesOnDisk_data()
     {
         QTest::addColumn<QString>("desktopField");
