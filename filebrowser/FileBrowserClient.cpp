@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <array>
@@ -32,13 +33,16 @@ void copyToBuffer(const QString &text, char16_t *buffer)
     buffer[text.size()] = u'\0';
 }
 
+Q_LOGGING_CATEGORY(lcFileBrowser, "kyr.filebrowser")
+
 } // namespace
 
 bool chooseWithFileBrowser(QWidget *owner, QString &path, const QString &filter, const QString &title)
 {
     QLibrary library(programFolder() + LibraryFile);
     if (!library.load()) {
-        qWarning("The file browser cannot be loaded: %s", qUtf8Printable(library.errorString()));
+        qCWarning(lcFileBrowser, "the file browser cannot be loaded: %s",
+                  qUtf8Printable(library.errorString()));
         return false;
     }
     const auto choose = reinterpret_cast<KyrGetOpenFileNameFunction>(library.resolve(ExportName));

@@ -4,7 +4,7 @@
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/render/FileStamp.h"
 #include "desktop/shell/DesktopAnswers.h"
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"

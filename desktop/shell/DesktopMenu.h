@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 #include "desktop/shell/MenuPopup.h"
 #include "desktop/targets/MenuFolder.h"
 #include "platform/Screen.h"

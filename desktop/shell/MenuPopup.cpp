@@ -1,6 +1,6 @@
 #include "desktop/shell/MenuPopup.h"
 
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 

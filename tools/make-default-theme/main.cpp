@@ -8,7 +8,7 @@
 
 #include "common/Paths.h"
 #include "common/TextWriter.h"
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 #include "themes/ThemeDefinition.h"
 
 #include <QDir>

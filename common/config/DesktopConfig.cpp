@@ -1,4 +1,4 @@
-#include "desktop/shell/DesktopConfig.h"
+#include "common/config/DesktopConfig.h"
 
 #include "common/Format.h"
 #include "common/Paths.h"
