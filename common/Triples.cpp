@@ -1,5 +1,7 @@
 #include "common/Triples.h"
 
+#include <algorithm>
+
 namespace kyr {
 
 quint32 ColorTriple::colorRef() const
@@ -23,9 +25,16 @@ FontTriple FontTriple::withDefaults(const FontTriple &defaults) const
             weight ? weight : defaults.weight};
 }
 
+FontTriple FontTriple::clamped() const
+{
+    return {std::clamp(height, -MaxPixels, MaxPixels), std::clamp(width, -MaxPixels, MaxPixels),
+            std::clamp(weight, 0, MaxWeight)};
+}
+
 void FontTriple::read(TextReader &reader)
 {
-    reader.readInt(height) && reader.readInt(width) && reader.readInt(weight);
+    (void)(reader.readInt(height) && reader.readInt(width) && reader.readInt(weight));
+    *this = clamped();
 }
 
 } // namespace kyr

@@ -35,8 +35,17 @@ struct FontTriple
     static constexpr int WeightBold = 700;
     static constexpr int WeightHeavy = 900;
 
+    // The largest height or width drawing takes, in pixels: more than any screen shows in one line. The
+    // sign is kept (a negative height is the glyphs' own height, and drawing takes its size).
+    static constexpr int MaxPixels = 256;
+    static constexpr int MaxWeight = 1000;
+
     // Fills the parts that are 0 from the given defaults.
     FontTriple withDefaults(const FontTriple &defaults) const;
+    // The parts brought into the ranges above; a part of 0 stays 0 (the default), a negative weight
+    // becomes 0. Every reader of a file applies this: the numbers are outside input.
+    FontTriple clamped() const;
+    // Reads three numbers, clamped; a short file leaves the remaining parts as they were.
     void read(TextReader &reader);
 
     friend bool operator==(const FontTriple &, const FontTriple &) = default;

@@ -256,20 +256,4 @@ QImage fileIconImage(const QString &path, int size)
     return image;
 }
 
-QString displayName(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    // The name's ending first: asking the file system costs a call for every other target.
-    if (path.endsWith(QLatin1String(".desktop")) && info.isFile()) {
-        const std::optional<DesktopEntry> entry = readDesktopEntry(path);
-        if (entry && !entry->name.trimmed().isEmpty())
-            return entry->name.trimmed();
-        return name.chopped(int(sizeof(".desktop")) - 1);
-    }
-    if (isShortcutPath(name) && name.size() > 4)
-        return name.chopped(4);
-    return name;
-}
-
 } // namespace kyr

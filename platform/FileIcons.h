@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DisplayName.h"
+
 #include <QFileIconProvider>
 #include <QHash>
 #include <QIcon>
@@ -11,9 +13,9 @@ class QFileInfo;
 
 namespace kyr {
 
-// What the shell shows for a file: its icon and its display name. Every program asks here, so a
-// program, a folder, a document, a ".desktop" entry or a shortcut looks the same in the desktop's
-// Menu, the launcher and the file browser.
+// What the shell shows for a file: its icon here, its name in common/DisplayName.h. Every program asks
+// here, so a program, a folder, a document, a ".desktop" entry or a shortcut looks the same in the
+// desktop's Menu, the launcher and the file browser.
 
 // Makes the icon theme reachable when the platform sets none (offscreen, bare X servers): the XDG icon
 // folders are searched and the neutral "hicolor" is replaced by Adwaita when it is installed. Icons that
@@ -56,9 +58,5 @@ FileIcons &fileIcons();
 
 // The icon of a path at size x size pixels at most (premultiplied ARGB); null when there is none.
 QImage fileIconImage(const QString &path, int size);
-
-// The name the shell shows for a file: a ".desktop" entry's Name; a ".lnk" shortcut's file name without
-// ".lnk"; any other file's or folder's own name.
-QString displayName(const QString &path);
 
 } // namespace kyr

@@ -68,6 +68,10 @@ DefaultsSettings DefaultsSettings::read(const QString &path)
            reader.readInt(settings.fontWeight) && reader.readInt(settings.fontWidth) &&
            reader.readInt(settings.noTweakbox) && reader.readInt(settings.noLauncher) &&
            reader.readInt(settings.clearType));
+    const FontTriple font = settings.defaultFont().clamped();
+    settings.fontHeight = font.height;
+    settings.fontWidth = font.width;
+    settings.fontWeight = font.weight;
     settings.faceName = textAfterNumbers(reader, MaxFaceName);
     return settings;
 }
@@ -124,6 +128,7 @@ MenuStyle MenuStyle::read(const QString &path)
         if (!reader.readInt(*field))
             break;
     }
+    style.font = style.font.clamped();
     return style;
 }
 

@@ -52,6 +52,7 @@ struct DefaultsSettings
 
     FontTriple defaultFont() const { return {fontHeight, fontWidth, fontWeight}; }
 
+    // The font numbers are brought within FontTriple's ranges.
     static DefaultsSettings read(const QString &path);
     [[nodiscard]] bool write(const QString &path, QString *errorText = nullptr) const;
 
@@ -94,7 +95,8 @@ struct MenuStyle
     ColorTriple background{0, 0, 0};
     int reserved = 0;
 
-    // Reads the file as it stands: no colour defaults are applied.
+    // Reads the file as it stands: no colour defaults are applied. The font is brought within FontTriple's
+    // ranges.
     static MenuStyle read(const QString &path);
     [[nodiscard]] bool write(const QString &path, QString *errorText = nullptr) const;
 

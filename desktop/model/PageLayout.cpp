@@ -4,6 +4,7 @@
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -112,6 +113,16 @@ FieldList layoutFields(PageLayout &layout, SlotScratch &scratch)
     return list;
 }
 
+// The numbers drawing uses, brought into the ranges it can use (the file may hold anything).
+void clampPanel(PanelLayout &panel)
+{
+    panel.top = clampCoordinate(panel.top);
+    panel.left = clampCoordinate(panel.left);
+    panel.width = std::clamp(panel.width, 0, MaxCoordinate);
+    panel.rows = std::clamp(panel.rows, 0, PanelLayout::MaxRows);
+    panel.font = panel.font.clamped();
+}
+
 } // namespace
 
 void parsePageLayout(const QString &text, PageLayout &layout)
@@ -125,9 +136,11 @@ void parsePageLayout(const QString &text, PageLayout &layout)
             break;
     }
     for (int n = SlotTable::FirstSlot; n <= SlotTable::LastSlot; ++n)
-        layout.slotTable.set(n, scratch.edges[n], scratch.kinds[n]);
-    layout.calendar.rows = std::clamp(layout.calendar.rows, 0, PanelLayout::MaxRows);
-    layout.tasks.rows = std::clamp(layout.tasks.rows, 0, PanelLayout::MaxRows);
+        layout.slotTable.set(n, scratch.edges[n].clamped(), scratch.kinds[n]);
+    clampPanel(layout.calendar);
+    clampPanel(layout.tasks);
+    layout.menuButton = layout.menuButton.clamped();
+    layout.font = layout.font.clamped();
 }
 
 QString pageLayoutText(const PageLayout &layout)

@@ -43,6 +43,8 @@ inline constexpr int PageLayoutVersion = 2400;
 inline constexpr int PageLayoutLines = 100;
 
 // The layout file's text. Lines that are missing or cut short leave the fields at their cleared values.
+// Coordinates are brought within MaxCoordinate, panel widths within 0 to MaxCoordinate and fonts within
+// FontTriple's ranges.
 void parsePageLayout(const QString &text, PageLayout &layout);
 QString pageLayoutText(const PageLayout &layout);
 

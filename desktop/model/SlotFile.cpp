@@ -17,6 +17,7 @@ void readMarkerNumbers(TextReader &reader, SlotRecord &record)
 {
     readNumberFields(reader, {&record.font.height, &record.font.width, &record.font.weight, &record.alignment,
                               &record.reserved});
+    record.font = record.font.clamped();
 }
 
 QString oneLineCaption(const QString &caption)

@@ -55,7 +55,8 @@ QString slotFilePath(const QString &pageFolder, int slotNumber);
 // locked.
 int computeTargetAttribute(QStringView target, bool locked);
 
-// Reads a slot file's text. Never fails: fields the text does not hold keep the record's defaults.
+// Reads a slot file's text. Never fails: fields the text does not hold keep the record's defaults. The font
+// is brought within FontTriple's ranges.
 SlotRecord parseSlotText(const QString &text);
 
 // Reads the slot file at path; nothing when it cannot be opened (the slot counts as missing).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,6 +17,15 @@ enum SlotKind : int
     SlotKindOverlay = 9,
 };
 
+// Coordinates a page may place things at, in desktop pixels. Files hold any 32-bit number; drawing adds
+// icon, picture and text sizes to these, so each is brought within this range as it is read.
+inline constexpr int MaxCoordinate = 32767;
+
+inline int clampCoordinate(int value)
+{
+    return std::clamp(value, -MaxCoordinate, MaxCoordinate);
+}
+
 // A slot's rectangle in desktop pixels; right and bottom are exclusive.
 struct SlotEdges
 {
@@ -25,6 +35,11 @@ struct SlotEdges
     int bottom = 0;
 
     bool isNull() const { return top == 0 && left == 0 && right == 0 && bottom == 0; }
+    // Each edge within MaxCoordinate; an edge that is not 0 stays not 0, so a used slot stays used.
+    SlotEdges clamped() const
+    {
+        return {clampCoordinate(top), clampCoordinate(left), clampCoordinate(right), clampCoordinate(bottom)};
+    }
     friend bool operator==(const SlotEdges &, const SlotEdges &) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "desktop/render/DesktopComposer.h"
 
+#include "common/DisplayName.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/LayerRules.h"
 #include "desktop/model/PageTargets.h"
@@ -634,7 +635,7 @@ void DesktopComposer::planFallbackIcon(SlotPlan &plan)
 
 QString DesktopComposer::customImageName(const QString &target) const
 {
-    const QString name = m_hooks.displayName ? m_hooks.displayName(target) : QFileInfo(target).fileName();
+    const QString name = m_hooks.displayName ? m_hooks.displayName(target) : displayName(target);
     return isPlainFileName(name) ? name + m_settings.extension : QString();
 }
 

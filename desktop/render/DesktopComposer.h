@@ -70,8 +70,8 @@ struct RenderHooks
     std::function<void(QPainter &, Panel, const QRect &paintRect)> drawPanel;
     // The icon the platform shows for a target at size x size at most; null when there is none.
     std::function<QImage(const QString &target, int size)> platformIcon;
-    // The name the platform shows for a target (for "@programs", of the programs folder). Empty: the file
-    // name.
+    // The name the platform shows for a target (for "@programs", of the programs folder). Empty: the
+    // shell's display name (common/DisplayName.h).
     std::function<QString(const QString &target)> displayName;
 };
 

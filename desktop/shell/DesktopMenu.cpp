@@ -1,5 +1,6 @@
 #include "desktop/shell/DesktopMenu.h"
 
+#include "common/DisplayName.h"
 #include "desktop/shell/MenuPopup.h"
 #include "desktop/targets/TargetOpener.h"
 #include "filebrowser/FileBrowserClient.h"

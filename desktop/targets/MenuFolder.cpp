@@ -1,10 +1,10 @@
 #include "desktop/targets/MenuFolder.h"
 
 #include "common/AtomicFile.h"
+#include "common/DisplayName.h"
 #include "common/Paths.h"
 #include "common/Shortcut.h"
 #include "desktop/targets/TargetOpener.h"
-#include "platform/FileIcons.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "common/Codepage.h"
+#include "common/DisplayName.h"
 #include "common/NameResolver.h"
 #include "common/OleDate.h"
 #include "common/Paths.h"
@@ -56,6 +57,56 @@ private slots:
         QFETCH(QString, scheme);
         QCOMPARE(urlScheme(target), scheme);
         QCOMPARE(isUrl(target), !scheme.isEmpty());
+    }
+
+    // What pictures, Menu shortcuts and event files are named after. Paths below the data root are made
+    // first as the row says: "dir" a folder, "entry" a desktop entry named "Tool Box", "file" a file.
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("path"); // "@/" stands for the data root
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char *tag, const char *path, const char *make, const char *name) {
+            QTest::newRow(tag) << QString::fromUtf8(path) << QString::fromUtf8(make)
+                               << QString::fromUtf8(name);
+        };
+        row("document", "@/home/u/notes.txt", "file", "notes");
+        row("missing file", "/home/u/never/notes.txt", "", "notes");
+        row("last extension only", "@/a/archive.tar.gz", "file", "archive.tar");
+        row("no extension", "@/bin/true", "file", "true");
+        row("shortcut", "@/User/Menu/Tool.lnk", "file", "Tool");
+        row("dot file", "@/home/u/.profile", "file", ".profile");
+        row("dot file with extension", "@/home/u/.config.old", "file", ".config");
+        row("trailing dot", "@/home/u/notes.", "file", "notes");
+        row("folder keeps its name", "@/home/u/Photos.2020", "dir", "Photos.2020");
+        row("folder with a slash", "@/home/u/Music.x/", "dir", "Music.x");
+        row("desktop entry", "@/apps/tool.desktop", "entry", "Tool Box");
+        row("entry without a name", "@/apps/bare.desktop", "file", "bare");
+        row("handheld separators", "\\Windows\\Calendar.lnk", "", "Calendar");
+        row("directive", "@clock", "", "@clock");
+        row("word with a number", "layer 1", "", "layer 1");
+        row("root", "/", "", "");
+        row("empty", "", "", "");
+    }
+
+    void displayNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, make);
+        QFETCH(QString, name);
+        test::TempDataRoot root;
+        if (path.startsWith(u"@/")) {
+            const QString relative = path.mid(2);
+            path = root.path() + relative;
+            if (make == u"dir")
+                QVERIFY(QDir().mkpath(path));
+            else if (make == u"entry")
+                QVERIFY(root.writeBytes(relative,
+                                        "[Desktop Entry]\nType=Application\nName= Tool Box \nExec=tool\n"));
+            else if (make == u"file")
+                QVERIFY(root.writeBytes(relative, "x"));
+        }
+        QCOMPARE(displayName(path), name);
     }
 
     void packageNames_data()

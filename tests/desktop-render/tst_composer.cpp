@@ -342,6 +342,23 @@ private slots:
         QVERIFY(isColor(page.recompose(), 15, 15, Green));
     }
 
+    // A custom picture is named after the target's display name: a document without its extension, a
+    // folder with its whole name.
+    void customPictureNamedWithoutExtension()
+    {
+        Page page;
+        page.picture(QStringLiteral("notes.png"), solid(20, 20, Red));
+        page.picture(QStringLiteral("notes.txt.png"), solid(20, 20, Blue));
+        page.picture(QStringLiteral("Images/Photos.2020.png"), solid(20, 20, Green));
+        const QString photos = page.theme() + QStringLiteral("/../Photos.2020");
+        QVERIFY(QDir().mkpath(photos));
+        page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/home/u/notes.txt")));
+        page.addSlot(2, {40, 40, 60, 60}, SlotKindCustomImage, record(QDir::cleanPath(photos)));
+        const QImage frame = page.render();
+        QVERIFY(isColor(frame, 15, 15, Red));
+        QVERIFY(isColor(frame, 45, 45, Green));
+    }
+
     // Slot files and pictures are kept between frames, but a change on disk is drawn at the next one.
     void changesOnDiskAreDrawn()
     {

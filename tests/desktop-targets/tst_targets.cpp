@@ -283,6 +283,8 @@ private slots:
         QTest::newRow("shortcut copied") << "<root>apps/Edit.lnk"
                                          << "Edit.lnk" << QString();
         QTest::newRow("a name that leaves the folder") << "<root>apps/dots.desktop" << QString() << QString();
+        QTest::newRow("document without its extension")
+            << "<root>apps/notes.txt" << QStringLiteral("notes.lnk") << "33#\"<root>apps/notes.txt\"";
     }
 
     void addProgram()
