@@ -19,6 +19,19 @@ TextWriter &TextWriter::numbers(std::initializer_list<qint64> values)
     return *this;
 }
 
+TextWriter &TextWriter::numberLine(std::span<const int> values)
+{
+    bool first = true;
+    for (int value : values) {
+        if (!first)
+            m_content += u' ';
+        m_content += QString::number(value);
+        first = false;
+    }
+    m_content += u'\n';
+    return *this;
+}
+
 TextWriter &TextWriter::numberLine(std::initializer_list<qint64> values)
 {
     numbers(values);

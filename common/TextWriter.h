@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <span>
 
 namespace kyr {
 
@@ -14,6 +15,7 @@ class TextWriter
 public:
     // Numbers separated by single spaces, then a LF: "1 2 3\n".
     TextWriter &numberLine(std::initializer_list<qint64> numbers);
+    TextWriter &numberLine(std::span<const int> numbers);
     // Numbers separated by single spaces, no line end.
     TextWriter &numbers(std::initializer_list<qint64> numbers);
     // Text then a LF.

@@ -5,6 +5,8 @@
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 
+#include <array>
+
 namespace kyr {
 
 namespace {
@@ -21,6 +23,52 @@ QString textAfterNumbers(TextReader &reader, qsizetype maxUnits)
     if (end < 0)
         end = rest.size();
     return rest.mid(start, std::min(end - start, maxUnits));
+}
+
+// Each file's numbers in the order the file stores them: the one table its reader and its writer use.
+std::array<int *, 7> numberFields(DefaultsSettings &s)
+{
+    return {&s.noKyrStartMenu, &s.fontHeight, &s.fontWeight, &s.fontWidth,
+            &s.noTweakbox,     &s.noLauncher, &s.clearType};
+}
+
+std::array<int *, 8> numberFields(PimSettings &s)
+{
+    return {&s.dateOrder,    &s.calendarDaysAhead, &s.tasksDaysAhead, &s.itemDisplay,
+            &s.privateItems, &s.reserved[0],       &s.reserved[1],    &s.reserved[2]};
+}
+
+// Four numbers a line, the colour parts out of order.
+constexpr std::size_t MenuStyleNumbersPerLine = 4;
+std::array<int *, 16> numberFields(MenuStyle &s)
+{
+    // clang-format off
+    return {
+        &s.font.width,          &s.font.height,        &s.font.weight,          &s.text.red,
+        &s.selectionFill.blue,  &s.selectionFill.red,  &s.selectionFill.green,  &s.selectedText.red,
+        &s.selectedText.blue,   &s.selectedText.green, &s.background.blue,      &s.background.red,
+        &s.background.green,    &s.reserved,           &s.text.blue,            &s.text.green,
+    };
+    // clang-format on
+}
+
+// Reads numbers into the fields in order; a short file leaves the rest as they were.
+template <std::size_t N>
+void readNumbers(TextReader &reader, const std::array<int *, N> &fields)
+{
+    for (int *field : fields) {
+        if (!reader.readInt(*field))
+            break;
+    }
+}
+
+template <std::size_t N>
+std::array<int, N> values(const std::array<int *, N> &fields)
+{
+    std::array<int, N> numbers{};
+    for (std::size_t i = 0; i < N; ++i)
+        numbers[i] = *fields[i];
+    return numbers;
 }
 
 } // namespace
@@ -64,10 +112,7 @@ DefaultsSettings DefaultsSettings::read(const QString &path)
     TextReader reader = TextReader::fromFile(path);
     if (!reader.exists())
         return settings;
-    (void)(reader.readInt(settings.noKyrStartMenu) && reader.readInt(settings.fontHeight) &&
-           reader.readInt(settings.fontWeight) && reader.readInt(settings.fontWidth) &&
-           reader.readInt(settings.noTweakbox) && reader.readInt(settings.noLauncher) &&
-           reader.readInt(settings.clearType));
+    readNumbers(reader, numberFields(settings));
     const FontTriple font = settings.defaultFont().clamped();
     settings.fontHeight = font.height;
     settings.fontWidth = font.width;
@@ -79,8 +124,8 @@ DefaultsSettings DefaultsSettings::read(const QString &path)
 bool DefaultsSettings::write(const QString &path, QString *errorText) const
 {
     TextWriter writer;
-    writer.numberLine({noKyrStartMenu, fontHeight, fontWeight, fontWidth, noTweakbox, noLauncher, clearType})
-        .text(faceName.left(MaxFaceName));
+    DefaultsSettings stored = *this;
+    writer.numberLine(values(numberFields(stored))).text(faceName.left(MaxFaceName));
     return writer.save(path, errorText);
 }
 
@@ -90,10 +135,7 @@ PimSettings PimSettings::read(const QString &path)
     TextReader reader = TextReader::fromFile(path);
     if (!reader.exists())
         return settings;
-    (void)(reader.readInt(settings.dateOrder) && reader.readInt(settings.calendarDaysAhead) &&
-           reader.readInt(settings.tasksDaysAhead) && reader.readInt(settings.itemDisplay) &&
-           reader.readInt(settings.privateItems) && reader.readInt(settings.reserved[0]) &&
-           reader.readInt(settings.reserved[1]) && reader.readInt(settings.reserved[2]));
+    readNumbers(reader, numberFields(settings));
     // The file stores a list position: 0 for "no limit", then 1 for 0 days and so on.
     settings.tasksDaysAhead -= 1;
     settings.timePicture = textAfterNumbers(reader, MaxTimePicture);
@@ -102,11 +144,11 @@ PimSettings PimSettings::read(const QString &path)
 
 bool PimSettings::write(const QString &path, QString *errorText) const
 {
+    PimSettings stored = *this;
+    // The file stores a list position: 0 for "no limit", then 1 for 0 days and so on.
+    stored.tasksDaysAhead += 1;
     TextWriter writer;
-    writer
-        .numberLine({dateOrder, calendarDaysAhead, tasksDaysAhead + 1, itemDisplay, privateItems, reserved[0],
-                     reserved[1], reserved[2]})
-        .text(timePicture.left(MaxTimePicture));
+    writer.numberLine(values(numberFields(stored))).text(timePicture.left(MaxTimePicture));
     return writer.save(path, errorText);
 }
 
@@ -114,31 +156,19 @@ MenuStyle MenuStyle::read(const QString &path)
 {
     MenuStyle style;
     TextReader reader = TextReader::fromFile(path);
-    // Four numbers a line, in the order the file stores them.
-    MenuStyle &s = style;
-    // clang-format off
-    int *const fields[] = {
-        &s.font.width,          &s.font.height,        &s.font.weight,          &s.text.red,
-        &s.selectionFill.blue,  &s.selectionFill.red,  &s.selectionFill.green,  &s.selectedText.red,
-        &s.selectedText.blue,   &s.selectedText.green, &s.background.blue,      &s.background.red,
-        &s.background.green,    &s.reserved,           &s.text.blue,            &s.text.green,
-    };
-    // clang-format on
-    for (int *field : fields) {
-        if (!reader.readInt(*field))
-            break;
-    }
+    readNumbers(reader, numberFields(style));
     style.font = style.font.clamped();
     return style;
 }
 
 bool MenuStyle::write(const QString &path, QString *errorText) const
 {
+    MenuStyle stored = *this;
+    stored.reserved = 0;
+    const auto numbers = values(numberFields(stored));
     TextWriter writer;
-    writer.numberLine({font.width, font.height, font.weight, text.red})
-        .numberLine({selectionFill.blue, selectionFill.red, selectionFill.green, selectedText.red})
-        .numberLine({selectedText.blue, selectedText.green, background.blue, background.red})
-        .numberLine({background.green, 0, text.blue, text.green});
+    for (std::size_t line = 0; line < numbers.size(); line += MenuStyleNumbersPerLine)
+        writer.numberLine(std::span<const int>(numbers).subspan(line, MenuStyleNumbersPerLine));
     return writer.save(path, errorText);
 }
 

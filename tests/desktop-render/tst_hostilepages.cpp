@@ -2,11 +2,11 @@
 // full: composing, laying out captions and painting the Menu must stay within defined arithmetic (the test
 // build stops on any signed overflow), and what the readers hand on must lie in the ranges drawing uses.
 #include "common/TextWriter.h"
+#include "common/config/DesktopConfig.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/PageLayout.h"
 #include "desktop/model/SlotFile.h"
 #include "desktop/render/DesktopComposer.h"
-#include "desktop/shell/DesktopConfig.h"
 #include "desktop/shell/MenuPopup.h"
 #include "tests/support/TestMain.h"
 

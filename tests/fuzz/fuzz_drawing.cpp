@@ -3,11 +3,11 @@
 // they hold, composing the page, laying out its captions and painting the Menu must stay within defined
 // arithmetic and memory.
 #include "common/Utf16Text.h"
+#include "common/config/DesktopConfig.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/PageLayout.h"
 #include "desktop/model/SlotFile.h"
 #include "desktop/render/DesktopComposer.h"
-#include "desktop/shell/DesktopConfig.h"
 #include "desktop/shell/MenuPopup.h"
 
 #include <QApplication>
