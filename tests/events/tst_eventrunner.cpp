@@ -203,7 +203,9 @@ private slots:
             WaitMs));
 
         // The sync hook ("kyr event sync") runs the sync actions.
-        QVERIFY(bus::post(Runner, MessageUser, RunnerEventOccurred, SyncEnd));
+        auto hook = startProcess(test::builtProgram("kyr"), {"event", "sync"});
+        QVERIFY(finished(*hook));
+        QCOMPARE(hook->exitCode(), 0);
         const QString syncLaunch = "launch:" + root.filePath("bin/first.sh") + "|AppRunAfterSync";
         QVERIFY(QTest::qWaitFor([&syncLaunch] { return runnerCalls().contains(syncLaunch); }, WaitMs));
 
