@@ -27,6 +27,7 @@ const QString BrowseTitle = QStringLiteral("Open");
 constexpr int TitleLeft = 10;
 constexpr int RuleRight = 230;
 constexpr int Margin = 10;
+constexpr int BrowseWidth = 24;
 
 } // namespace
 
@@ -49,6 +50,7 @@ EventDialog::EventDialog(QWidget *owner, QString root, QString editedPath, const
     m_target->setEditText(action.target);
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browseButton"));
+    browse->setFixedWidth(BrowseWidth * scale);
     connect(browse, &QPushButton::clicked, this, &EventDialog::browse);
     auto *targetRow = new QHBoxLayout;
     targetRow->addWidget(m_target, 1);
@@ -66,6 +68,7 @@ EventDialog::EventDialog(QWidget *owner, QString root, QString editedPath, const
     form->setContentsMargins(Margin * scale, Margin * scale, Margin * scale, 0);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setContentsMargins(Margin * scale, 0, Margin * scale, 0);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &EventDialog::accept);

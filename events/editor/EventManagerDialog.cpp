@@ -25,6 +25,7 @@ constexpr int ListHeight = 110;
 constexpr int EventColumnWidth = 85;
 constexpr int ExecuteColumnSpare = 107;
 constexpr int BaseScreenWidth = 240;
+constexpr int ButtonMinimumWidth = 40;
 constexpr int PathRole = Qt::UserRole;
 constexpr int TypeRole = Qt::UserRole + 1;
 constexpr int RemoveQuestionText = 506;
@@ -81,10 +82,12 @@ EventManagerDialog::EventManagerDialog(QString root, QWidget *owner) : QDialog(o
     connect(m_edit, &QPushButton::clicked, this, &EventManagerDialog::editAction);
     connect(m_remove, &QPushButton::clicked, this, &EventManagerDialog::removeAction);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_remove);
-    buttons->addStretch(1);
+    for (QPushButton *button : {add, m_edit, m_remove}) {
+        // Three buttons share the row on the narrowest screens too.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        button->setMinimumWidth(ButtonMinimumWidth * scale);
+        buttons->addWidget(button, 1);
+    }
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(ListMargin * scale, 0, ListMargin * scale, ListMargin * scale);
