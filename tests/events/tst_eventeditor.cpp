@@ -1,11 +1,13 @@
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "events/RunnerProtocol.h"
 #include "events/editor/EventDialog.h"
 #include "events/editor/EventManagerDialog.h"
 #include "events/model/EventFiles.h"
 #include "platform/AskService.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
+#include "tests/events/FakeSystemBus.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -143,6 +145,52 @@ private slots:
         }
         QCOMPARE(sends,
                  QStringList{QStringLiteral("%1|%2|0").arg(MessageUser).arg(DesktopRegisterEventRunner)});
+    }
+
+    // The whole road on the fakes: an action set in the editor runs when the machine wakes. The stand-in
+    // desktop registers the runner as the desktop does; the test plays logind on its own system bus.
+    void actionSetInTheEditorRunsOnWake()
+    {
+        test::TempDataRoot root;
+        QVERIFY(prepare(root));
+        test::FakeSystemBus systemBus;
+        QVERIFY(systemBus.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address());
+        QProcess desktop;
+        desktop.setProcessEnvironment(environment);
+        desktop.start(QCoreApplication::applicationDirPath() + "/kyr_events_test_desktop", {"--events"});
+        const QString desktopClass = QString::fromUtf16(DesktopWindowClass);
+        const QString runner = QString::fromUtf16(RunnerClass);
+        QVERIFY(QTest::qWaitFor([&] { return bus::windowExists(desktopClass); }, 15000));
+        QVERIFY(!bus::windowExists(runner)); // no actions yet
+
+        EventManagerDialog manager(root.path());
+        whenDialogOpens([&root](EventDialog &dialog) {
+            fill(dialog, root.filePath("bin/backup"), "WAKEUP");
+            child<QPushButton>(&dialog, "okButton")->click();
+        });
+        child<QPushButton>(&manager, "newButton")->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return bus::text(runner, RunnerWatchedEvents) == u"AppRunAfterWakeup"; }, 15000));
+
+        QVERIFY(systemBus.prepareForSleep(true));
+        QTest::qWait(300);
+        QVERIFY(systemBus.prepareForSleep(false));
+        const QStringList expected{root.filePath("bin/backup"), "AppRunAfterWakeup"};
+        const auto ran = [&expected] {
+            for (const FakeCall &call : fakelog::readLogFile()) {
+                if (call.kind == u"launch" && call.values == expected)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor(ran, 15000));
+
+        // The desktop's end ends the watcher.
+        bus::post(desktopClass, MessageClose);
+        QVERIFY(desktop.waitForFinished(15000));
+        QVERIFY(QTest::qWaitFor([&] { return !bus::windowExists(runner); }, 15000));
     }
 
     // OK with nothing usable keeps the dialog open, says why, and writes nothing.

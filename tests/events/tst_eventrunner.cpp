@@ -5,11 +5,10 @@
 #include "events/model/EventFiles.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
+#include "tests/events/FakeSystemBus.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QProcess>
 
 #include <memory>
@@ -59,50 +58,6 @@ QString pageSend(int page, int layer)
         .arg(DesktopChangePageLayer)
         .arg(protocol::packPageLayer(page, layer));
 }
-
-// A private bus standing in for the system bus, where the test plays logind.
-class FakeSystemBus
-{
-public:
-    FakeSystemBus()
-    {
-        m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(WaitMs) || !m_daemon.waitForReadyRead(WaitMs))
-            return;
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        m_connection = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(m_address, QStringLiteral("fake-system-bus")));
-        if (m_connection->isConnected())
-            m_connection->registerService(QStringLiteral("org.freedesktop.login1"));
-    }
-    ~FakeSystemBus()
-    {
-        m_connection.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-system-bus"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(WaitMs);
-    }
-
-    bool isValid() const { return m_connection && m_connection->isConnected(); }
-    const QString &address() const { return m_address; }
-
-    bool prepareForSleep(bool sleeping)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
-        signal << sleeping;
-        return m_connection->send(signal);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    std::unique_ptr<QDBusConnection> m_connection;
-};
 
 // Two actions that run and two that do not, for an event's folder.
 bool writeActions(const test::TempDataRoot &root, const QString &folder)
@@ -177,7 +132,7 @@ private slots:
     {
         test::TempDataRoot root;
         QVERIFY(startDesktop());
-        FakeSystemBus systemBus;
+        test::FakeSystemBus systemBus;
         QVERIFY(systemBus.isValid());
         QVERIFY(writeActions(root, WakeupFolder));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
