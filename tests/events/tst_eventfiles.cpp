@@ -5,6 +5,8 @@
 #include "events/EventRunner.h"
 #include "events/model/EventFiles.h"
 #include "events/model/PageCommand.h"
+#include "platform/Folders.h"
+#include "platform/Launcher.h"
 #include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -260,6 +262,8 @@ private slots:
         registration.registerRunner();
         QCOMPARE(registration.registered(), QList<EventType>({Wakeup, SyncEnd}));
         QCOMPARE(test::recordedLaunches(), QStringList{"beacon|--watch"});
+        // Which the real launcher starts from the program folder.
+        QCOMPARE(commandFor("beacon", {"--watch"}), QStringList({programFolder() + "beacon", "--watch"}));
 
         QVERIFY(QFile::remove(root.filePath(WakeupFolder + "w.event")));
         registration.registerRunner();
