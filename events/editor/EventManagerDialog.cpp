@@ -6,6 +6,7 @@
 #include "library/Language.h"
 #include "platform/AskService.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -100,6 +101,13 @@ EventManagerDialog::EventManagerDialog(QString root, QWidget *owner) : QDialog(o
     column->addWidget(new TitleStrip(HeaderTitle, TitleLeft, 0, 0, this));
     column->addLayout(body);
     refill();
+}
+
+void EventManagerDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        reject();
 }
 
 void EventManagerDialog::refill()

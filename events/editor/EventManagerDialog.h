@@ -26,6 +26,10 @@ public:
     void editAction();
     void removeAction();
 
+protected:
+    // Minimising the list ends the program, as closing it does.
+    void changeEvent(QEvent *event) override;
+
 private:
     void selectionChanged();
     // The path of the selected row's event file; empty when none is selected.
