@@ -153,6 +153,17 @@ void KYR_DestroyIcon(KYR_Icon *icon);
 int KYR_DrawTranslucent(const KYR_Bitmap *source, KYR_Bitmap *destination, int x, int y, int sourceX,
                         int sourceY, int opacity, int width, int height, uint32_t colourKey);
 
+/* Event actions. type is an event type code: 1 time change, 2 end of a synchronisation, 7 device change,
+ * 10 end of a restore, 11 wake-up, 4500 the desktop's start; any other code changes nothing and returns 0.
+ * The event file is "<installation folder>Event Manager/<command word>/<name>.event", the name being the
+ * target's display name made safe as a file name, the content the target as UTF-16LE without a line end.
+ * KYR_RegisterEvent writes it (replacing one of the same name); 0 when target is null, empty or longer
+ * than 259 units, or the file cannot be written (the event's folder is missing, for one).
+ * KYR_UnregisterEvent deletes the file KYR_RegisterEvent writes for the same target and type; 0 when there
+ * is none. */
+int KYR_RegisterEvent(const char16_t *target, int type);
+int KYR_UnregisterEvent(const char16_t *target, int type);
+
 #ifdef __cplusplus
 }
 #endif

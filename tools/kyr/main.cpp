@@ -7,6 +7,10 @@
 //   kyr send CLASS MSG [W [L]]       send a message and print the answer
 //   kyr post CLASS MSG [W [L]]       post a message
 //   kyr text CLASS CODE              print the text a window answers for CODE
+//   kyr event sync                   a synchronisation ended: run its event actions (for sync tools' hooks)
+#include "common/protocol/WindowMessages.h"
+#include "events/RunnerProtocol.h"
+#include "events/model/EventTypes.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
 
@@ -33,7 +37,7 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: kyr [seed | data-root | exists CLASS | send CLASS MSG [W [L]] | post CLASS MSG [W [L]] |"
-             " text CLASS CODE]\n";
+             " text CLASS CODE | event sync]\n";
     return 2;
 }
 
@@ -82,6 +86,18 @@ int text(const QStringList &args)
     return 0;
 }
 
+// Tells the event runner's watcher that an event happened; it runs the event's actions when the desktop
+// has it registered for them. Nothing watching is not an error: there is nothing to run.
+int event(const QStringList &args)
+{
+    if (args.size() != 2 || args.at(1) != u"sync")
+        return usage();
+    const QString runner = QString::fromUtf16(kyr::events::RunnerClass);
+    if (!kyr::bus::post(runner, kyr::MessageUser, kyr::events::RunnerEventOccurred, kyr::events::SyncEnd))
+        err() << "kyr: no event actions are watched (the desktop is not running or has none)\n";
+    return 0;
+}
+
 int startShell()
 {
     if (const int seeded = seed())
@@ -112,5 +128,7 @@ int main(int argc, char **argv)
         return message(args, false);
     if (command == u"text")
         return text(args);
+    if (command == u"event")
+        return event(args);
     return usage();
 }
