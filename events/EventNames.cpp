@@ -1,7 +1,7 @@
 #include "events/EventNames.h"
 
+#include "common/DisplayName.h"
 #include "events/model/EventFiles.h"
-#include "platform/FileIcons.h"
 
 namespace kyr::events {
 

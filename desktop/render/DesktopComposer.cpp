@@ -6,6 +6,8 @@
 #include "desktop/model/PageTargets.h"
 #include "desktop/targets/SlotIcon.h"
 #include "library/icons/BuiltinIcons.h"
+#include "library/widgets/Colors.h"
+#include "platform/Screen.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -27,7 +29,6 @@ constexpr int CaptionMargin = 2;
 constexpr int MaxCaptions = 1024;
 constexpr int MaxPlatformIcons = 512;
 
-constexpr int ReferenceWidth = 240;
 constexpr int ReferenceLargeIcon = 32;
 constexpr int ReferenceSmallIcon = 16;
 constexpr int ReferenceFontPixels = 12;
@@ -40,7 +41,7 @@ constexpr QChar LiveCaptionMark = u'#';
 
 int scaled(int reference, int screenWidth)
 {
-    return screenWidth > 0 ? std::max(1, reference * screenWidth / ReferenceWidth) : reference;
+    return scaledForScreen(reference, screenWidth);
 }
 
 bool isDrawnKind(int kind)
@@ -470,7 +471,7 @@ QColor DesktopComposer::textColor(const ColorTriple &own, const ColorTriple &pag
     const ColorTriple &chosen = !own.isDefault() ? own : page;
     if (chosen.isDefault())
         return m_settings.systemTextColor;
-    return QColor(chosen.red & 0xff, chosen.green & 0xff, chosen.blue & 0xff);
+    return toColor(chosen);
 }
 
 const DesktopComposer::Fonts &DesktopComposer::fonts(const FontTriple &font)

@@ -84,6 +84,15 @@ void Desktop::startFeatures(bool startupEvents)
         feature->start(*this, startupEvents);
 }
 
+DesktopFeature *Desktop::featureAnswering(quint32 code) const
+{
+    for (const auto &feature : m_features) {
+        if (feature->answers(code))
+            return feature.get();
+    }
+    return nullptr;
+}
+
 bool Desktop::tickFeatures()
 {
     bool invalidated = false;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/config/DesktopConfig.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/render/FileStamp.h"
 #include "desktop/shell/DesktopAnswers.h"
-#include "common/config/DesktopConfig.h"
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"
@@ -47,6 +47,8 @@ public:
     void addFeature(std::unique_ptr<DesktopFeature> feature);
     // The start-up steps of the features, in their order.
     void startFeatures(bool startupEvents);
+    // The feature that answers a protocol code, or null.
+    DesktopFeature *featureAnswering(quint32 code) const;
 
     // Reads the configuration files, loads the desktop image and prepares the theme folder. False when the
     // desktop image is not configured for this screen width, does not exist or does not load: then there is

@@ -62,6 +62,10 @@ qint64 DesktopAnswers::user(qint64 wParam, qint64 lParam, bool posted)
     const protocol::CodeSpec *spec = protocol::findCode(desktopprotocol::Codes, code);
     if (!spec || !protocol::argumentInRange(*spec, lParam))
         return 0;
+    if (DesktopFeature *feature = m_desktop.featureAnswering(code)) {
+        const qint64 answer = feature->answer(code, lParam);
+        return posted ? 0 : answer;
+    }
     switch (code) {
     case DesktopReloadSettings:
         m_desktop.reloadSettings();

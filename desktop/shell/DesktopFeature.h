@@ -3,6 +3,7 @@
 #include "desktop/render/DesktopComposer.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,20 @@ public:
         (void)painter;
         (void)panel;
         (void)paintRect;
+    }
+
+    // Protocol codes this feature answers (from the desktop's table), after the desktop checked the code
+    // and its argument. Queries answer a number; actions answer 0.
+    virtual bool answers(quint32 code) const
+    {
+        (void)code;
+        return false;
+    }
+    virtual qint64 answer(quint32 code, qint64 argument)
+    {
+        (void)code;
+        (void)argument;
+        return 0;
     }
 
     // The desktop ends: stop, while the window still exists.

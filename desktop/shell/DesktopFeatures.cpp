@@ -1,4 +1,5 @@
 #include "desktop/shell/DesktopFeature.h"
+#include "desktop/shell/EventsFeature.h"
 
 namespace kyr {
 
@@ -6,6 +7,7 @@ namespace kyr {
 DesktopFeatures makeDesktopFeatures()
 {
     DesktopFeatures features;
+    features.push_back(std::make_unique<EventsFeature>());
     return features;
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/shell/MenuPopup.h"
 
 #include "common/config/DesktopConfig.h"
+#include "library/widgets/Colors.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -22,12 +23,12 @@ constexpr int SmallIconUnit = 16;
 
 QColor fillColor(const ColorTriple &color)
 {
-    return QColor(color.red & 0xff, color.green & 0xff, color.blue & 0xff);
+    return toColor(color);
 }
 
 QColor textColor(const ColorTriple &color, QColor pageText)
 {
-    return color.isDefault() ? pageText : fillColor(color);
+    return toColor(color, pageText);
 }
 
 QFont::Weight qtWeight(int weight)

@@ -113,9 +113,9 @@ void createNewItem(const QString &itemClass, QWidget *owner)
         // The dialogs wait for a person; tests see the request instead.
         fakelog::record(QStringLiteral("new-item"), {itemClass});
     } else if (itemClass == QStringView(NewAppointmentClass)) {
-        NewAppointmentDialog(owner).exec();
+        addAppointmentWithDialog(owner);
     } else if (itemClass == QStringView(NewTaskClass)) {
-        NewTaskDialog(owner).exec();
+        addTaskWithDialog(owner);
     }
 }
 

@@ -43,10 +43,10 @@ void tellFailure(QWidget *parent, const QString &caption, const QString &error)
 
 } // namespace
 
-NewAppointmentDialog::NewAppointmentDialog(QWidget *parent, QString storePath)
-    : QDialog(parent), m_storePath(std::move(storePath)), m_subject(new QLineEdit(this)),
-      m_location(new QLineEdit(this)), m_start(new QDateTimeEdit(nextHour(), this)),
-      m_end(new QDateTimeEdit(nextHour().addSecs(3600), this)), m_allDay(new QCheckBox(tr("All day"), this))
+NewAppointmentDialog::NewAppointmentDialog(QWidget *parent)
+    : QDialog(parent), m_subject(new QLineEdit(this)), m_location(new QLineEdit(this)),
+      m_start(new QDateTimeEdit(nextHour(), this)), m_end(new QDateTimeEdit(nextHour().addSecs(3600), this)),
+      m_allDay(new QCheckBox(tr("All day"), this))
 {
     setWindowTitle(tr("New Appointment"));
     m_subject->setPlaceholderText(tr("Subject"));
@@ -87,21 +87,10 @@ NewAppointment NewAppointmentDialog::appointment() const
             m_allDay->isChecked()};
 }
 
-void NewAppointmentDialog::accept()
-{
-    QString error;
-    if (!addAppointment(m_storePath, appointment(), &error)) {
-        tellFailure(this, windowTitle(), error);
-        return;
-    }
-    QDialog::accept();
-}
-
-NewTaskDialog::NewTaskDialog(QWidget *parent, QString storePath)
-    : QDialog(parent), m_storePath(std::move(storePath)), m_subject(new QLineEdit(this)),
-      m_hasStart(new QCheckBox(tr("Starts:"), this)), m_start(new QDateEdit(kyr::now().date(), this)),
-      m_hasDue(new QCheckBox(tr("Due:"), this)), m_due(new QDateEdit(kyr::now().date(), this)),
-      m_priority(new QComboBox(this))
+NewTaskDialog::NewTaskDialog(QWidget *parent)
+    : QDialog(parent), m_subject(new QLineEdit(this)), m_hasStart(new QCheckBox(tr("Starts:"), this)),
+      m_start(new QDateEdit(kyr::now().date(), this)), m_hasDue(new QCheckBox(tr("Due:"), this)),
+      m_due(new QDateEdit(kyr::now().date(), this)), m_priority(new QComboBox(this))
 {
     setWindowTitle(tr("New Task"));
     m_subject->setPlaceholderText(tr("Subject"));
@@ -138,14 +127,30 @@ NewTask NewTaskDialog::task() const
     return task;
 }
 
-void NewTaskDialog::accept()
+// Until the dialog is cancelled or its record is written.
+template <typename Dialog, typename Write>
+bool runUntilWritten(Dialog &dialog, const Write &write)
 {
-    QString error;
-    if (!addTask(m_storePath, task(), &error)) {
-        tellFailure(this, windowTitle(), error);
-        return;
+    while (dialog.exec() == QDialog::Accepted) {
+        QString error;
+        if (write(&error))
+            return true;
+        tellFailure(&dialog, dialog.windowTitle(), error);
     }
-    QDialog::accept();
+    return false;
+}
+
+bool addAppointmentWithDialog(QWidget *owner, const QString &storePath)
+{
+    NewAppointmentDialog dialog(owner);
+    return runUntilWritten(
+        dialog, [&](QString *error) { return addAppointment(storePath, dialog.appointment(), error); });
+}
+
+bool addTaskWithDialog(QWidget *owner, const QString &storePath)
+{
+    NewTaskDialog dialog(owner);
+    return runUntilWritten(dialog, [&](QString *error) { return addTask(storePath, dialog.task(), error); });
 }
 
 } // namespace kyr

@@ -12,23 +12,21 @@ class QComboBox;
 
 namespace kyr {
 
-// A new appointment for the calendar store: subject, place, start and end or whole days.
+// A new appointment: subject, place, start and end or whole days. The dialog edits the record; whoever
+// shows it writes the record (addAppointmentWithDialog).
 class NewAppointmentDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit NewAppointmentDialog(QWidget *parent = nullptr, QString storePath = calendarStorePath());
+    explicit NewAppointmentDialog(QWidget *parent = nullptr);
 
     NewAppointment appointment() const;
-
-    void accept() override;
 
 private:
     void startChanged();
     void allDayChanged(bool allDay);
 
-    QString m_storePath;
     QLineEdit *m_subject;
     QLineEdit *m_location;
     QDateTimeEdit *m_start;
@@ -36,20 +34,18 @@ private:
     QCheckBox *m_allDay;
 };
 
-// A new task for the tasks store: subject, optional start and due dates, priority.
+// A new task: subject, optional start and due dates, priority. The dialog edits the record; whoever shows
+// it writes the record (addTaskWithDialog).
 class NewTaskDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit NewTaskDialog(QWidget *parent = nullptr, QString storePath = tasksStorePath());
+    explicit NewTaskDialog(QWidget *parent = nullptr);
 
     NewTask task() const;
 
-    void accept() override;
-
 private:
-    QString m_storePath;
     QLineEdit *m_subject;
     QCheckBox *m_hasStart;
     QDateEdit *m_start;
@@ -57,5 +53,10 @@ private:
     QDateEdit *m_due;
     QComboBox *m_priority;
 };
+
+// Shows the dialog until the user cancels or the new item is in the store. A write that fails says why and
+// shows the dialog again with what the user entered. True when an item was added.
+bool addAppointmentWithDialog(QWidget *owner, const QString &storePath = calendarStorePath());
+bool addTaskWithDialog(QWidget *owner, const QString &storePath = tasksStorePath());
 
 } // namespace kyr

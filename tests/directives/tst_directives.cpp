@@ -6,9 +6,11 @@
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace kyr;
 
@@ -178,13 +180,17 @@ private slots:
     void taskDialogWritesTheTask()
     {
         test::TempDataRoot root;
-        NewTaskDialog dialog(nullptr, tasksStorePath());
-        dialog.findChild<QLineEdit *>()->setText(QStringLiteral("Buy milk"));
-        const auto boxes = dialog.findChildren<QCheckBox *>();
-        QCOMPARE(boxes.size(), 2);
-        boxes.at(1)->setChecked(true); // due
-        dialog.accept();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // The dialog shows modally; it is filled in and accepted once it is up.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<NewTaskDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>()->setText(QStringLiteral("Buy milk"));
+            const auto boxes = dialog->findChildren<QCheckBox *>();
+            QCOMPARE(boxes.size(), 2);
+            boxes.at(1)->setChecked(true); // due
+            dialog->accept();
+        });
+        QVERIFY(addTaskWithDialog(nullptr));
         const QByteArray text = root.readBytes("User/PIM/tasks.ics");
         QVERIFY(text.contains("BEGIN:VTODO"));
         QVERIFY(text.contains("SUMMARY:Buy milk"));
