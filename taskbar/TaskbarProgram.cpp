@@ -1,0 +1,74 @@
+#include "taskbar/TaskbarProgram.h"
+
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
+#include "platform/Folders.h"
+#include "platform/Screen.h"
+#include "taskbar/Taskbar.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+namespace kyr {
+
+Q_DECLARE_LOGGING_CATEGORY(lcTaskbar)
+
+TaskbarProgram::TaskbarProgram(TaskbarHooks *hooks) : m_hooks(hooks) {}
+
+TaskbarProgram::~TaskbarProgram() = default;
+
+TaskbarProgram::Start TaskbarProgram::start()
+{
+    const QString taskbarClass = QString::fromUtf16(programs::TaskbarClass);
+    WindowHandlers handlers;
+    handlers.send = [this](quint32 msg, qint64 w, qint64 l) {
+        return m_taskbar ? m_taskbar->answerSend(msg, w, l) : 0;
+    };
+    handlers.post = [this](quint32 msg, qint64 w, qint64 l) {
+        if (m_taskbar)
+            m_taskbar->answerPost(msg, w, l);
+    };
+    handlers.text = [](quint32) { return QString(); };
+    switch (m_endpoint.claim(taskbarClass, std::move(handlers))) {
+    case WindowEndpoint::Claim::Owned:
+        break;
+    case WindowEndpoint::Claim::AlreadyRunning:
+        return Start::AlreadyRunning;
+    case WindowEndpoint::Claim::NoBus:
+        qCWarning(lcTaskbar) << "no session bus: running alone, other programs cannot reach the taskbar";
+        break;
+    }
+    m_taskbar = std::make_unique<Taskbar>(screenGeometry(), m_hooks);
+    if (!m_taskbar->load(dataRoot())) {
+        m_taskbar.reset();
+        m_endpoint.release();
+        return Start::NoBarPicture;
+    }
+    QObject::connect(m_taskbar.get(), &Taskbar::ended, qApp, [] { QCoreApplication::exit(0); });
+    m_taskbar->show();
+    return Start::Running;
+}
+
+void TaskbarProgram::finish()
+{
+    if (m_taskbar)
+        m_taskbar->finish();
+    m_taskbar.reset();
+    m_endpoint.release();
+    // The shell ends as a whole: the desktop closes with its taskbar.
+    const QString desktop = QString::fromUtf16(DesktopWindowClass);
+    if (bus::post(desktop, MessageClose, 0, 0))
+        bus::windowExists(desktop); // makes sure the post has left before the process ends
+}
+
+int runTaskbarProgram(QApplication &app)
+{
+    TaskbarProgram program;
+    if (program.start() != TaskbarProgram::Start::Running)
+        return 0;
+    const int code = app.exec();
+    program.finish();
+    return code;
+}
+
+} // namespace kyr
