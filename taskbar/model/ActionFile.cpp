@@ -72,6 +72,18 @@ TaskbarAction virtualPageAction(const QString &line)
     return action;
 }
 
+// True when every surrogate of the text stands in a whole pair.
+bool surrogatesPaired(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList actionFiles(TaskbarElement element, const QString &dataRoot, int screenWidth,
@@ -102,7 +114,7 @@ std::optional<QString> readActionLine(const QString &path)
         return std::nullopt;
     const qsizetype lineFeed = text.indexOf(u'\n');
     const QString line = lineFeed < 0 ? text : text.left(lineFeed);
-    if (line.size() > MaxActionLine || line.contains(QChar(u'\0')))
+    if (line.size() > MaxActionLine || line.contains(QChar(u'\0')) || !surrogatesPaired(line))
         return std::nullopt;
     // A line cut at a surrogate pair's first half would not decode whole above; a line that fills the read
     // without its line feed and with more file behind it is longer than allowed.
