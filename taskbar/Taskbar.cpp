@@ -9,6 +9,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBus.h"
 #include "platform/X11Dock.h"
+#include "platform/X11WindowEvents.h"
 #include "taskbar/model/ActionFile.h"
 #include "taskbar/model/LaunchPlan.h"
 
@@ -240,10 +241,27 @@ void Taskbar::show()
     markAsTopDock(m_window->windowHandle(), m_barHeight, m_screen.width());
     publishWorkAreaBelowTop(m_barHeight, m_screen.size);
     m_window->show();
+    // What the window manager tells about other windows goes to the modules that use it.
+    m_windowEvents = std::make_unique<X11WindowEvents>();
+    connect(m_windowEvents.get(), &X11WindowEvents::activeWindowChanged, this, [this] {
+        qCDebug(lcTaskbar) << "foreground changed";
+        m_hooks->foregroundChanged();
+        invalidate(TaskbarElement::Caption);
+    });
+    connect(m_windowEvents.get(), &X11WindowEvents::activeTitleChanged, this, [this] {
+        qCDebug(lcTaskbar) << "caption changed";
+        m_hooks->captionChanged();
+        invalidate(TaskbarElement::Caption);
+    });
+    connect(m_windowEvents.get(), &X11WindowEvents::windowAdded, this, [this] {
+        qCDebug(lcTaskbar) << "window added";
+        m_hooks->windowAdded();
+    });
 }
 
 void Taskbar::finish()
 {
+    m_windowEvents.reset();
     m_holdTimer.stop();
     m_clockTimer.stop();
     if (m_menu)

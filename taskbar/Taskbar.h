@@ -21,6 +21,7 @@
 namespace kyr {
 
 class Taskbar;
+class X11WindowEvents;
 
 // The bar's window: a strip the screen's width and the bar picture's height along the top edge. It only
 // paints and passes the pen on; the Taskbar decides.
@@ -171,6 +172,7 @@ private:
     mutable QSet<QString> m_reportedMissing;
     std::unique_ptr<TaskbarWindow> m_window;
     std::unique_ptr<QWidget> m_preview;
+    std::unique_ptr<X11WindowEvents> m_windowEvents;
     QPointer<QMenu> m_menu;
 };
 

@@ -40,8 +40,13 @@ public:
     // The property dialogs and the popup style dialog: the command that asks for one, and the element held
     // for the properties command (or none).
     virtual void openDialog(quint32, std::optional<TaskbarElement>) {}
-    // The desktop changed page or layer, or the foreground window changed: the close element may change.
+    // The desktop changed page or layer: the close element may change.
     virtual void pageLayerChanged() {}
+    // From the window manager: another window came to the front, the front window's title changed, a new
+    // window came up.
+    virtual void foregroundChanged() {}
+    virtual void captionChanged() {}
+    virtual void windowAdded() {}
     // The two text fields, drawn over the bar in their rectangles.
     virtual void paintClock(QPainter &, const QRect &, const TaskbarLayout &) {}
     virtual void paintCaption(QPainter &, const QRect &, const TaskbarLayout &) {}

@@ -8,10 +8,47 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kyr {
 
 Q_DECLARE_LOGGING_CATEGORY(lcTaskbar)
+
+namespace {
+
+// The end of a session (SIGTERM, SIGHUP) or Ctrl+C ends the taskbar as its Close does: the desktop is asked
+// to close and the work area is given back. The handler only writes a byte; the event loop does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+}
+
+void watchTerminationSignals(QObject *owner)
+{
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char byte = 0;
+        (void)!::read(g_signalPipe[0], &byte, 1);
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
 
 TaskbarProgram::TaskbarProgram(TaskbarHooks *hooks) : m_hooks(hooks) {}
 
@@ -66,6 +103,7 @@ int runTaskbarProgram(QApplication &app)
     TaskbarProgram program;
     if (program.start() != TaskbarProgram::Start::Running)
         return 0;
+    watchTerminationSignals(&app);
     const int code = app.exec();
     program.finish();
     return code;

@@ -175,6 +175,7 @@ QProcessEnvironment displayEnvironment(const QString &display, const QString &ro
     environment.insert(QStringLiteral("KYR_HOME"), root);
     environment.insert(QStringLiteral("KYR_DEVICE"), QStringLiteral("fake"));
     environment.remove(QStringLiteral("KYR_SCREEN"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kyr.taskbar.debug=true"));
     return environment;
 }
 
@@ -220,6 +221,7 @@ private slots:
                  WindowEndpoint::Claim::Owned);
 
         OwnedProcess taskbar;
+        taskbar.setProcessChannelMode(QProcess::MergedChannels);
         taskbar.setProcessEnvironment(displayEnvironment(display.name(), root.path()));
         taskbar.start(test::builtProgram(QStringLiteral("taskbar")), {});
         QVERIFY(taskbar.waitForStarted());
@@ -244,6 +246,23 @@ private slots:
             return area;
         };
         QTRY_COMPARE(workArea(), (std::vector<uint32_t>{0, BarHeight, Width, Height - BarHeight}));
+
+        if (withWindowManager) {
+            // A window comes up and to the front, then changes its title: the taskbar hears each.
+            xcb_connection_t *x = display.connection();
+            const xcb_window_t window = xcb_generate_id(x);
+            xcb_create_window(x, XCB_COPY_FROM_PARENT, window, display.root(), 0, 40, 100, 100, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            xcb_map_window(x, window);
+            xcb_flush(x);
+            QTRY_VERIFY_WITH_TIMEOUT(taskbar.peek(1 << 16).contains("window added"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(taskbar.peek(1 << 16).contains("foreground changed"), 10000);
+            const QByteArray title("Notes");
+            xcb_change_property(x, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                uint32_t(title.size()), title.constData());
+            xcb_flush(x);
+            QTRY_VERIFY_WITH_TIMEOUT(taskbar.peek(1 << 16).contains("caption changed"), 10000);
+        }
 
         // A second start ends at once and leaves the first alone.
         OwnedProcess second;
