@@ -28,7 +28,7 @@ const QSize Screen(240, 320);
 constexpr int BarHeight = 26;
 constexpr int StartRounds = 15;
 constexpr int MemoryRounds = 5;
-constexpr int IdleSeconds = 30;
+constexpr int IdleSeconds = 60;
 constexpr int SettleMs = 1500;
 
 QTextStream &out()
@@ -134,7 +134,8 @@ qint64 pssKb(qint64 pid)
     return 0;
 }
 
-// Context switches of every thread of a process: each is a wake-up or a preemption.
+// Voluntary context switches of every thread of a process: each is a wake-up that ends in waiting again
+// (preemptions by other processes are not counted).
 qint64 switches(qint64 pid)
 {
     qint64 total = 0;
@@ -144,7 +145,7 @@ qint64 switches(qint64 pid)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith("voluntary_ctxt_switches:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
     }

@@ -192,6 +192,8 @@ Taskbar::Taskbar(const ScreenGeometry &screen, TaskbarHooks *hooks) : m_screen(s
     m_holdTimer.setInterval(HoldMs);
     connect(&m_holdTimer, &QTimer::timeout, this, &Taskbar::hold);
     m_clockTimer.setSingleShot(true);
+    // A coarse timer may fire seconds early, before the minute changed, and wake the bar twice a minute.
+    m_clockTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_clockTimer, &QTimer::timeout, this, &Taskbar::clockTick);
 }
 
