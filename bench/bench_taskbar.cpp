@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
+#include "taskbar/TaskbarProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ QTextStream &out()
     return stream;
 }
 
+qint64 g_mainNs = 0; // when this process entered main
+
 qint64 monotonicNs()
 {
     timespec now{};
@@ -56,7 +60,7 @@ public:
             return false;
         m_painted = true;
         watched->event(event);
-        out() << monotonicNs() << Qt::endl;
+        out() << monotonicNs() << " " << g_mainNs << Qt::endl;
         QTimer::singleShot(m_stayMs, qApp, &QCoreApplication::quit);
         return true;
     }
@@ -87,6 +91,8 @@ int runChild(QApplication &app, const QString &kind, int stayMs)
         return app.exec();
     }
     Taskbar taskbar(ScreenGeometry{Screen, 0});
+    // As the program does: the pictures a start before it kept.
+    taskbar.keepPictures(TaskbarProgram::startPicturesFile());
     if (!taskbar.load(dataRoot()))
         return 1;
     taskbar.show();
@@ -99,6 +105,7 @@ struct Child
     QProcess process;
     qint64 started = 0;
     qint64 painted = 0;
+    qint64 enteredMain = 0;
 };
 
 // Starts a child and waits for its first paint.
@@ -112,7 +119,9 @@ void startChild(Child &child, const QString &kind, const QString &root, int stay
                         {QStringLiteral("--child"), kind, QString::number(stayMs)});
     if (!child.process.waitForReadyRead(30000))
         qFatal("the %s child did not paint", qPrintable(kind));
-    child.painted = child.process.readLine().trimmed().toLongLong();
+    const QList<QByteArray> parts = child.process.readLine().trimmed().split(' ');
+    child.painted = parts.value(0).toLongLong();
+    child.enteredMain = parts.value(1).toLongLong();
 }
 
 void finishChild(Child &child)
@@ -167,12 +176,16 @@ void startFigures(const QString &root)
 {
     std::vector<double> window;
     std::vector<double> taskbar;
+    std::vector<double> windowFromMain;
+    std::vector<double> taskbarFromMain;
     for (int i = 0; i < StartRounds; ++i) {
         for (const char *kind : {"window", "taskbar"}) {
             Child child;
             startChild(child, QLatin1String(kind), root, 0);
             finishChild(child);
             (kind[0] == 'w' ? window : taskbar).push_back(double(child.painted - child.started) / 1e6);
+            (kind[0] == 'w' ? windowFromMain : taskbarFromMain)
+                .push_back(double(child.painted - child.enteredMain) / 1e6);
         }
     }
     const double ratio = median(taskbar) / median(window);
@@ -180,6 +193,8 @@ void startFigures(const QString &root)
           << " ms, minimal Qt window " << QString::number(median(window), 'f', 1)
           << " ms: " << QString::number(ratio, 'f', 2) << "x  (goal: at most 1.1x)" << verdict(ratio, 1.1)
           << "\n";
+    out() << "  from entering main: taskbar " << QString::number(median(taskbarFromMain), 'f', 1)
+          << " ms, minimal Qt window " << QString::number(median(windowFromMain), 'f', 1) << " ms\n";
 }
 
 void memoryFigures(const QString &root)
@@ -244,6 +259,7 @@ void makeRoot(const QString &root, bool clock)
 
 int main(int argc, char **argv)
 {
+    g_mainNs = monotonicNs();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KYR_DEVICE", "fake");
     qputenv("KYR_SCREEN", "240x320");
@@ -256,7 +272,12 @@ int main(int argc, char **argv)
     QTemporaryDir withoutClock;
     makeRoot(withClock.path(), true);
     makeRoot(withoutClock.path(), false);
+    // A start keeps only pictures whose files were left alone for a second before it; a theme is installed
+    // long before it is started, this one was written moments ago. The first start keeps them for the next.
+    QThread::msleep(1100);
     startFigures(withClock.path());
+    if (arguments.contains(QStringLiteral("--start-only")))
+        return 0;
     memoryFigures(withClock.path());
     wakeupFigures(withClock.path(), withoutClock.path());
     return 0;

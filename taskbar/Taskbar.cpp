@@ -4,6 +4,8 @@
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "desktop/render/FileStamp.h"
+#include "desktop/render/PictureStore.h"
 #include "library/PictureLoader.h"
 #include "library/directives/Directives.h"
 #include "platform/Launcher.h"
@@ -203,6 +205,42 @@ Taskbar::~Taskbar()
         delete m_menu.data();
 }
 
+void Taskbar::keepPictures(const QString &storePath)
+{
+    if (storePath.isEmpty())
+        m_store.reset();
+    else
+        m_store = std::make_unique<PictureStore>(storePath);
+}
+
+QImage Taskbar::loadThemePicture(const QString &path) const
+{
+    if (!m_store)
+        return loadPicture(path, QSize());
+    const qint64 decodedAt = wallClockNs();
+    const FileStamp stamp = FileStamp::of(path);
+    QImage image = m_store->find(path, QSize(), stamp);
+    if (!image.isNull()) {
+        m_store->keepStored(path, QSize());
+        return image;
+    }
+    image = loadPicture(path, QSize());
+    m_store->keep(path, QSize(), stamp, decodedAt, image);
+    return image;
+}
+
+void Taskbar::savePicturesOnce()
+{
+    if (!m_store || m_storeSaved)
+        return;
+    m_storeSaved = true;
+    // After the first frame, when its pictures are all known.
+    QTimer::singleShot(0, this, [this] {
+        if (m_store && !m_store->save())
+            qCWarning(lcTaskbar) << "the bar's pictures could not be kept for the next start";
+    });
+}
+
 bool Taskbar::load(const QString &dataRoot)
 {
     m_dataRoot = dataRoot;
@@ -212,7 +250,7 @@ bool Taskbar::load(const QString &dataRoot)
     if (!theme)
         return false;
     m_theme = *theme;
-    m_bar = loadPicture(m_theme.barImage, QSize());
+    m_bar = loadThemePicture(m_theme.barImage);
     if (m_bar.isNull() || m_bar.height() <= 0)
         return false;
     m_barHeight = m_bar.height();
@@ -763,7 +801,7 @@ const QImage &Taskbar::picture(const QString &name) const
         return *found;
     const QString path = m_theme.picture(name);
     const QString existing = resolveCaseInsensitive(path);
-    QImage image = existing.isEmpty() ? QImage() : loadPicture(existing, QSize());
+    QImage image = existing.isEmpty() ? QImage() : loadThemePicture(existing);
     // A pressed picture is optional; a missing normal picture is said once.
     if (image.isNull() && !name.endsWith(u"_alt") && !m_reportedMissing.contains(path)) {
         m_reportedMissing.insert(path);
@@ -804,6 +842,7 @@ void Taskbar::paint(QPainter &painter, const QRect &area)
     const QRect caption = toQRect(rect(TaskbarElement::Caption));
     if (m_layout.caption.isShown() && caption.intersects(area))
         m_hooks->paintCaption(painter, caption, m_layout);
+    savePicturesOnce();
 }
 
 void Taskbar::paintMinimal(QPainter &painter)

@@ -20,6 +20,7 @@
 
 namespace kyr {
 
+class PictureStore;
 class Taskbar;
 class X11WindowEvents;
 
@@ -68,6 +69,9 @@ public:
     explicit Taskbar(const ScreenGeometry &screen, TaskbarHooks *hooks = nullptr);
     ~Taskbar() override;
 
+    // Keeps the decoded pictures of the bar in a file from one start to the next (the pictures whose files
+    // did not change are copied, not decoded again). Call it before load(); an empty path keeps none.
+    void keepPictures(const QString &storePath);
     // Reads taskbar<width>.dat, the bar picture, the layout file and the settings files. False when the
     // configuration names no picture that loads: there is then no taskbar.
     [[nodiscard]] bool load(const QString &dataRoot);
@@ -143,6 +147,8 @@ private:
     void invalidateIfPressedPicture(TaskbarElement element);
     bool hasPressedPicture(TaskbarElement element) const;
     const QImage &picture(const QString &name) const;
+    QImage loadThemePicture(const QString &path) const;
+    void savePicturesOnce();
     void drawElement(QPainter &painter, TaskbarElement element, const QRect &area);
     void paintMinimal(QPainter &painter);
     QPoint belowBar(int x) const;
@@ -170,6 +176,8 @@ private:
     int m_clockMinute = -1;
     mutable QHash<QString, QImage> m_pictures;
     mutable QSet<QString> m_reportedMissing;
+    std::unique_ptr<PictureStore> m_store;
+    bool m_storeSaved = false;
     std::unique_ptr<TaskbarWindow> m_window;
     std::unique_ptr<QWidget> m_preview;
     std::unique_ptr<X11WindowEvents> m_windowEvents;

@@ -50,6 +50,12 @@ void watchTerminationSignals(QObject *owner)
 
 } // namespace
 
+QString TaskbarProgram::startPicturesFile()
+{
+    const QString folder = cacheFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("taskbar-start.pictures");
+}
+
 TaskbarProgram::TaskbarProgram(TaskbarHooks *hooks) : m_hooks(hooks) {}
 
 TaskbarProgram::~TaskbarProgram() = default;
@@ -76,6 +82,7 @@ TaskbarProgram::Start TaskbarProgram::start()
         break;
     }
     m_taskbar = std::make_unique<Taskbar>(screenGeometry(), m_hooks);
+    m_taskbar->keepPictures(startPicturesFile());
     if (!m_taskbar->load(dataRoot())) {
         m_taskbar.reset();
         m_endpoint.release();

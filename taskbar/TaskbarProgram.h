@@ -34,6 +34,9 @@ public:
 
     Taskbar *taskbar() const { return m_taskbar.get(); }
 
+    // The file the program keeps its bar's decoded pictures in; empty without a cache folder.
+    static QString startPicturesFile();
+
 private:
     TaskbarHooks *m_hooks = nullptr;
     WindowEndpoint m_endpoint;
