@@ -847,11 +847,13 @@ void Taskbar::paint(QPainter &painter, const QRect &area)
 
 void Taskbar::paintMinimal(QPainter &painter)
 {
+    // The minimal bar's picture covers the whole bar, stretched when the theme made it another size.
+    const QRect whole(0, 0, m_screen.width(), m_barHeight);
     const QImage &background = picture(QStringLiteral("minimal_taskbar"));
     if (!background.isNull())
-        painter.drawImage(0, 0, background);
+        painter.drawImage(whole, background);
     else
-        painter.fillRect(QRect(0, 0, m_screen.width(), m_barHeight), Qt::black);
+        painter.fillRect(whole, Qt::black);
     const bool startPressed = m_minimalPressed == MinimalPart::Start;
     const QImage &start = picture(startPressed && !picture(QStringLiteral("minimal_start_alt")).isNull()
                                       ? QStringLiteral("minimal_start_alt")
