@@ -1,7 +1,9 @@
 #include "common/TextWriter.h"
 #include "common/config/TaskbarConfig.h"
+#include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "platform/MessageBus.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
 #include "tests/support/FakeCalls.h"
@@ -300,6 +302,39 @@ private slots:
         QVERIFY(taskbar.holdMenu());
         taskbar.holdMenu()->actions().first()->trigger();
         QCOMPARE(taskbar.mode(), Taskbar::Mode::Full);
+    }
+
+    // A page action brings the desktop forward and sends it the page and layer; a bare "Virtual Page" or
+    // page 0 sends nothing.
+    void pageActions()
+    {
+        Fixture fixture;
+        RecordingHooks hooks;
+        Taskbar taskbar(Screen, &hooks);
+        QVERIFY(taskbar.load(fixture.root.path()));
+        WindowEndpoint desktop;
+        QStringList heard;
+        WindowHandlers handlers;
+        handlers.send = [&heard](quint32 msg, qint64 w, qint64 l) {
+            heard << QStringLiteral("send %1 %2 %3").arg(msg).arg(w).arg(l);
+            return qint64(1);
+        };
+        handlers.post = [&heard](quint32 msg, qint64 w, qint64 l) {
+            heard << QStringLiteral("post %1 %2 %3").arg(msg).arg(w).arg(l);
+        };
+        QCOMPARE(desktop.claim(QString::fromUtf16(programs::DesktopClass), handlers),
+                 WindowEndpoint::Claim::Owned);
+        fixture.action("User/Taskbar/taskman.action", "Virtual Page 2,1");
+        taskbar.runElementAction(TaskbarElement::Taskman);
+        QTRY_COMPARE(
+            heard,
+            (QStringList{QStringLiteral("post %1 %2 0").arg(MessageCommand).arg(DesktopCommandComeForward),
+                         QStringLiteral("send %1 %2 65538").arg(MessageUser).arg(DesktopChangePageLayer)}));
+        heard.clear();
+        fixture.action("User/Taskbar/taskman.action", "virtual page 0");
+        taskbar.runElementAction(TaskbarElement::Taskman);
+        QTRY_COMPARE(heard.size(), 1); // brought forward only
+        QVERIFY(hooks.calls.isEmpty());
     }
 
     // Only the protocol's codes are answered; 40035 switches modes as a command, not as a code.
