@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/TextWriter.h"
 #include "common/config/DesktopConfig.h"
+#include "common/config/TaskbarConfig.h"
 #include "themes/ThemeDefinition.h"
 
 #include <QDir>
@@ -240,6 +241,32 @@ bool drawImages(const QString &images, int scale)
     return ok;
 }
 
+// Where the taskbar's elements and text fields lie: start and the task list at the left, the caption and
+// the clock in the middle, the volume and close buttons at the right. Elements are 24 pixels square.
+TaskbarLayout taskbarLayout(int scale)
+{
+    TaskbarLayout layout;
+    const auto place = [&layout, scale](TaskbarElement element, int left) {
+        layout.rect(element) = TaskbarRect{left * scale, 1 * scale, (left + 24) * scale, 25 * scale};
+    };
+    place(TaskbarElement::Start, 1);
+    place(TaskbarElement::Taskman, 27);
+    place(TaskbarElement::Volume, 189);
+    place(TaskbarElement::Close, 215);
+    const ColorTriple white{255, 255, 255};
+    layout.caption =
+        TaskbarTextField{54 * scale, 5 * scale, 80 * scale, FontTriple{12 * scale, 0, 700}, white};
+    layout.clock =
+        TaskbarTextField{136 * scale, 5 * scale, 50 * scale, FontTriple{12 * scale, 0, 400}, white};
+    layout.clockAlignment = TaskbarLayout::AlignCentre;
+    layout.menuFont = FontTriple{12 * scale, 0, 400};
+    layout.menuText = ColorTriple{34, 38, 70};
+    layout.menuSelection = ColorTriple{98, 120, 238};
+    layout.menuSelectedText = white;
+    layout.menuBackground = ColorTriple{246, 247, 252};
+    return layout;
+}
+
 // The taskbar's pictures: its bar beside the desktop picture, its elements in the folder of the same name.
 bool drawTaskbar(const QString &themeRoot, int scale)
 {
@@ -259,7 +286,7 @@ bool drawTaskbar(const QString &themeRoot, int scale)
          ok;
     ok = save(artwork::startMenuBackground(scale), folder + QStringLiteral("menus.png")) && ok;
     ok = save(artwork::programBar(GridWidth, scale), folder + QStringLiteral("programbar.png")) && ok;
-    return ok;
+    return taskbarLayout(scale).write(themeRoot + QStringLiteral("/taskbar.ptx")) && ok;
 }
 
 bool drawLauncher(const QString &launcher, int scale)
