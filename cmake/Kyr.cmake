@@ -1,7 +1,7 @@
 # Shared settings for every target of ours.
 
 function(kyr_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow -Wsuggest-override)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wsuggest-override>)
 endfunction()
 
 # kyr_library(name [STATIC|SHARED] SOURCES ... LIBS ...)

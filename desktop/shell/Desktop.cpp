@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QInputMethod>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <future>
@@ -354,10 +355,31 @@ void Desktop::show()
     if (!m_window)
         return;
     m_window->setGeometry(m_screen.desktopRect());
+    watchWorkArea();
     m_window->winId();
     markAsDesktopWindow(m_window->windowHandle());
     m_window->show();
     comeForward();
+}
+
+// The taskbar usually reserves its strip after the desktop showed: the desktop moves below it then.
+void Desktop::watchWorkArea()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        connect(
+            screen, &QScreen::availableGeometryChanged, this, [this] { followWorkArea(screenGeometry()); },
+            Qt::UniqueConnection);
+}
+
+void Desktop::followWorkArea(const ScreenGeometry &now)
+{
+    if (!m_window || m_closed || now.size != m_screen.size || now.workTop == m_screen.workTop)
+        return;
+    m_screen.workTop = now.workTop;
+    m_frame = QImage(m_screen.width(), m_screen.desktopHeight(), QImage::Format_RGB32);
+    m_window->setFrame(&m_frame);
+    m_window->setGeometry(m_screen.desktopRect());
+    fullRefresh();
 }
 
 void Desktop::comeForward()

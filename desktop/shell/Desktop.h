@@ -61,6 +61,8 @@ public:
     void show();
     void comeForward();
     void startTick();
+    // The work area's top moved (a taskbar reserved or released the screen's top): the desktop follows it.
+    void followWorkArea(const ScreenGeometry &now);
 
     // True while the main window is what the user sees and works with: shown, and no other window of this
     // program (a dialog, a menu) in front of it.
@@ -134,6 +136,7 @@ private:
     PeriodicTick::Steps tickSteps();
     void prepareThemeFolder();
     void watchTheme();
+    void watchWorkArea();
     void reloadDesktopImage();
     DesktopModelHooks modelHooks();
     void pageLoaded();
