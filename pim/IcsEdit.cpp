@@ -237,9 +237,9 @@ bool completeTask(const ItemKey &key, const QDateTime &when, QString *error)
                 edits.push_back({line.begin, line.end, {}});
         }
         const QByteArray &end = span.lineEnd;
-        edits.push_back({span.endLine, span.endLine,
-                         "STATUS:COMPLETED" + end + "PERCENT-COMPLETE:100" + end + "COMPLETED:" + utcStamp(when) +
-                             end});
+        edits.push_back(
+            {span.endLine, span.endLine,
+             "STATUS:COMPLETED" + end + "PERCENT-COMPLETE:100" + end + "COMPLETED:" + utcStamp(when) + end});
         break;
     }
     return save(key.file, *document, edits, false, error);
@@ -268,9 +268,9 @@ bool deleteAppointment(const ItemKey &key, bool removeEmptyFile, QString *error)
             edits.push_back({span.begin, span.end, {}});
         } else if (component.recurrenceId == 0 && component.recurring && !excluded) {
             const QDateTime start = QDateTime::fromSecsSinceEpoch(key.occurrence);
-            const QByteArray value = component.allDay
-                                         ? "EXDATE;VALUE=DATE:" + start.date().toString(u"yyyyMMdd").toLatin1()
-                                         : "EXDATE:" + utcStamp(start);
+            const QByteArray value =
+                component.allDay ? "EXDATE;VALUE=DATE:" + start.date().toString(u"yyyyMMdd").toLatin1()
+                                 : "EXDATE:" + utcStamp(start);
             edits.push_back({span.endLine, span.endLine, value + span.lineEnd});
             excluded = true;
         }

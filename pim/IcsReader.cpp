@@ -386,7 +386,8 @@ std::vector<TaskItem> IcsCalendar::tasks() const
     return tasks;
 }
 
-void IcsCalendar::appointments(const QDateTime &from, const QDateTime &to, std::vector<Appointment> &out) const
+void IcsCalendar::appointments(const QDateTime &from, const QDateTime &to,
+                               std::vector<Appointment> &out) const
 {
     // Occurrences that a component of their own replaces, by UID.
     QHash<QString, std::set<qint64>> replaced;

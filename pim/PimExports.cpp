@@ -109,15 +109,15 @@ __attribute__((visibility("default"))) int32_t KYR_GetTasks(KYR_TaskRecord *reco
     return 1;
 }
 
-__attribute__((visibility("default"))) int32_t KYR_GetAppointments(KYR_AppointmentRecord *records,
-                                                                   int32_t capacity, int32_t *shown,
-                                                                   int32_t *todayCount, double *nextRefresh,
-                                                                   int32_t days, int32_t dateOrder,
-                                                                   const char16_t *category, int32_t sensitivity)
+__attribute__((visibility("default"))) int32_t
+KYR_GetAppointments(KYR_AppointmentRecord *records, int32_t capacity, int32_t *shown, int32_t *todayCount,
+                    double *nextRefresh, int32_t days, int32_t dateOrder, const char16_t *category,
+                    int32_t sensitivity)
 {
     if (!records || capacity <= 0 || !shown || !todayCount || !nextRefresh)
         return 0;
-    const auto appointments = service().appointments(optionsOf(capacity, days, dateOrder, category, sensitivity));
+    const auto appointments =
+        service().appointments(optionsOf(capacity, days, dateOrder, category, sensitivity));
     if (!appointments)
         return 0;
     for (size_t i = 0; i < appointments->rows.size(); ++i) {

@@ -10,9 +10,26 @@
 namespace kyr::pim {
 
 // Sensitivity values as the panels' callers pass them: 0 normal, 1 personal, 2 private, 3 confidential.
-enum class Sensitivity { Normal = 0, Personal = 1, Private = 2, Confidential = 3 };
-enum class BusyStatus { Free, Tentative, Busy, OutOfOffice };
-enum class Importance { Low, Normal, High };
+enum class Sensitivity
+{
+    Normal = 0,
+    Personal = 1,
+    Private = 2,
+    Confidential = 3
+};
+enum class BusyStatus
+{
+    Free,
+    Tentative,
+    Busy,
+    OutOfOffice
+};
+enum class Importance
+{
+    Low,
+    Normal,
+    High
+};
 
 // Which item a row shows: the file it lives in, its UID and, for an occurrence of a recurring
 // appointment, the occurrence's original start (seconds since the epoch, UTC; 0 for a single item).

@@ -53,7 +53,8 @@ QString StorePaths::settingsFile(const QString &dataRoot)
 
 StorePaths StorePaths::defaults(const QString &dataRoot)
 {
-    return {dataRoot + QStringLiteral("User/PIM/calendar.ics"), dataRoot + QStringLiteral("User/PIM/tasks.ics")};
+    return {dataRoot + QStringLiteral("User/PIM/calendar.ics"),
+            dataRoot + QStringLiteral("User/PIM/tasks.ics")};
 }
 
 StorePaths StorePaths::read(const QString &dataRoot)

@@ -165,7 +165,8 @@ TaskResult queryTasks(std::vector<TaskItem> items, const QueryOptions &options)
         result.rows.push_back({taskLine(task, overdue, options.dateOrder), task.key});
     }
     if (result.rows.empty() && capacity > 0)
-        result.rows.push_back({messageLine("No tasks for the next %1 days", "No active tasks", options.days), {}});
+        result.rows.push_back(
+            {messageLine("No tasks for the next %1 days", "No active tasks", options.days), {}});
     return result;
 }
 
@@ -177,12 +178,13 @@ QString appointmentLine(const Appointment &item, QDate today, int dateOrder, con
     const QString date = day.isEmpty() ? QString() : datePicture(startDay, dateOrder) + QStringLiteral(" - ");
     const QString subject = cut(item.subject, SubjectUnits);
     const bool hasLocation = item.location.size() >= MinLocationUnits;
-    const QString place = hasLocation ? QStringLiteral(" (") + cut(item.location, LocationUnits) + QLatin1Char(')')
-                                      : QString();
+    const QString place =
+        hasLocation ? QStringLiteral(" (") + cut(item.location, LocationUnits) + QLatin1Char(')') : QString();
     const QString head = mark + day + date;
     if (item.allDay) {
-        return hasLocation ? mark + QLatin1Char(' ') + day + date + QStringLiteral("All Day\n") + subject + place
-                           : head + QStringLiteral("All Day\n") + subject;
+        return hasLocation
+                   ? mark + QLatin1Char(' ') + day + date + QStringLiteral("All Day\n") + subject + place
+                   : head + QStringLiteral("All Day\n") + subject;
     }
     const QLocale locale = QLocale::system();
     const QString startTime = locale.toString(item.start.time(), timePicture);
@@ -237,17 +239,18 @@ AppointmentResult queryAppointments(const AppointmentSource &source, const Query
 
     if (result.rows.empty() && capacity > 0) {
         result.rows.push_back(
-            {messageLine("No appointments for the next %1 days", "No upcoming appointments", options.days), {}});
+            {messageLine("No appointments for the next %1 days", "No upcoming appointments", options.days),
+             {}});
         const QDateTime secondLimit = limit.addDays(span);
         std::vector<Appointment> later = source(limit, secondLimit.addSecs(1));
         std::erase_if(later, [&](const Appointment &item) { return item.start < limit; });
-        const auto first = std::min_element(later.begin(), later.end(), [](const auto &a, const auto &b) {
-            return a.start < b.start;
-        });
+        const auto first = std::min_element(later.begin(), later.end(),
+                                            [](const auto &a, const auto &b) { return a.start < b.start; });
         result.nextRefresh = first != later.end() ? first->end : secondLimit;
     }
     // Never sooner than the next minute: a refresh time in the past would ask again at every tick.
-    result.nextRefresh = qMax(result.nextRefresh.isValid() ? result.nextRefresh : limit, startOfNextMinute(now));
+    result.nextRefresh =
+        qMax(result.nextRefresh.isValid() ? result.nextRefresh : limit, startOfNextMinute(now));
     return result;
 }
 

@@ -26,14 +26,16 @@ extern "C" {
 
 /* One row of the tasks panel: a mark ("%" high importance or overdue, "^" normal, "}" low), then the
  * line. */
-typedef struct KYR_TaskRecord {
+typedef struct KYR_TaskRecord
+{
     char16_t text[KYR_TASK_TEXT_UNITS];
     int32_t id;
 } KYR_TaskRecord;
 
 /* One row of the calendar panel: a mark ("1" free, "2" tentative, "3" busy, "4" out of office), then two
  * lines separated by a line feed. */
-typedef struct KYR_AppointmentRecord {
+typedef struct KYR_AppointmentRecord
+{
     char16_t text[KYR_APPOINTMENT_TEXT_UNITS];
     int32_t id;
 } KYR_AppointmentRecord;
