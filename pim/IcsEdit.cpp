@@ -77,6 +77,7 @@ struct Span
     qsizetype begin = 0;
     qsizetype end = 0;
     qsizetype endLine = 0; // where its END line begins
+    bool closed = false;
     QByteArray lineEnd;
     std::vector<Line> properties; // its own lines, not those of nested components
 };
@@ -95,13 +96,14 @@ std::vector<Span> spansOf(const QByteArray &bytes)
         if (name == "BEGIN") {
             open.push_back(line.value().toUpper());
             if (open.size() == 2 && open[0] == "VCALENDAR")
-                spans.push_back({normalKind(open[1]), {}, line.begin, line.end, 0, line.lineEnd, {}});
+                spans.push_back({normalKind(open[1]), {}, line.begin, line.end, 0, false, line.lineEnd, {}});
             continue;
         }
         if (name == "END") {
             if (open.size() == 2 && open[0] == "VCALENDAR" && !spans.empty()) {
                 spans.back().end = line.end;
                 spans.back().endLine = line.begin;
+                spans.back().closed = true;
                 spans.back().lineEnd = line.lineEnd.isEmpty() ? QByteArrayLiteral("\r\n") : line.lineEnd;
             }
             if (!open.empty())
@@ -148,15 +150,10 @@ struct Document
     std::vector<IcsCalendar::Component> components;
 };
 
-std::optional<Document> openDocument(const QString &path, QString *error)
+std::optional<Document> documentOf(QByteArray bytes, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes) {
-        setError(error, QStringLiteral("%1 cannot be read").arg(path));
-        return std::nullopt;
-    }
     Document document;
-    document.bytes = file.readAll();
+    document.bytes = std::move(bytes);
     const IcsCalendar calendar = IcsCalendar::parse(document.bytes, path);
     document.spans = spansOf(document.bytes);
     document.components = calendar.components();
@@ -164,13 +161,23 @@ std::optional<Document> openDocument(const QString &path, QString *error)
     for (size_t i = 0; agree && i < document.spans.size(); ++i) {
         agree = document.spans[i].kind == document.components[i].kind &&
                 document.spans[i].uid.trimmed() == document.components[i].uid.trimmed() &&
-                document.spans[i].end > document.spans[i].begin;
+                document.spans[i].closed;
     }
     if (!agree) {
         setError(error, QStringLiteral("%1 cannot be changed safely").arg(path));
         return std::nullopt;
     }
     return document;
+}
+
+std::optional<Document> openDocument(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes) {
+        setError(error, QStringLiteral("%1 cannot be read").arg(path));
+        return std::nullopt;
+    }
+    return documentOf(file.readAll(), path, error);
 }
 
 bool hasItems(const Document &document, const std::vector<Edit> &edits)
@@ -219,17 +226,12 @@ bool removeItem(const ItemKey &key, const QByteArray &kind, bool removeEmptyFile
     return save(key.file, *document, edits, removeEmptyFile, error);
 }
 
-} // namespace
-
-bool completeTask(const ItemKey &key, const QDateTime &when, QString *error)
+std::vector<Edit> completionEdits(const Document &document, const QString &uid, const QDateTime &when)
 {
-    const std::optional<Document> document = openDocument(key.file, error);
-    if (!document)
-        return false;
     std::vector<Edit> edits;
-    for (size_t i = 0; i < document->spans.size(); ++i) {
-        const Span &span = document->spans[i];
-        if (span.kind != "VTODO" || span.uid.trimmed() != key.uid || document->components[i].recurrenceId)
+    for (size_t i = 0; i < document.spans.size(); ++i) {
+        const Span &span = document.spans[i];
+        if (span.kind != "VTODO" || span.uid.trimmed() != uid || document.components[i].recurrenceId)
             continue;
         for (const Line &line : span.properties) {
             const QByteArray name = line.name();
@@ -242,7 +244,28 @@ bool completeTask(const ItemKey &key, const QDateTime &when, QString *error)
              "STATUS:COMPLETED" + end + "PERCENT-COMPLETE:100" + end + "COMPLETED:" + utcStamp(when) + end});
         break;
     }
-    return save(key.file, *document, edits, false, error);
+    return edits;
+}
+
+} // namespace
+
+std::optional<QByteArray> withTaskCompleted(const QByteArray &text, const QString &uid, const QDateTime &when)
+{
+    const std::optional<Document> document = documentOf(text, QString(), nullptr);
+    if (!document)
+        return std::nullopt;
+    const std::vector<Edit> edits = completionEdits(*document, uid, when);
+    if (edits.empty())
+        return std::nullopt;
+    return applied(document->bytes, edits);
+}
+
+bool completeTask(const ItemKey &key, const QDateTime &when, QString *error)
+{
+    const std::optional<Document> document = openDocument(key.file, error);
+    if (!document)
+        return false;
+    return save(key.file, *document, completionEdits(*document, key.uid, when), false, error);
 }
 
 bool deleteTask(const ItemKey &key, bool removeEmptyFile, QString *error)

@@ -5,11 +5,18 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace kyr::pim {
 
 // Changes one item of an iCalendar file in place. Only the lines of the item that changes are touched:
 // every other item, property, unknown extension and line end of the file stays byte for byte. The file
 // is replaced atomically. A file whose text and libical's reading of it disagree is left alone.
+
+// The text of a file with a task marked complete; nothing when the text cannot be changed safely or holds
+// no such task.
+std::optional<QByteArray> withTaskCompleted(const QByteArray &text, const QString &uid,
+                                            const QDateTime &when);
 
 // Marks a task complete: STATUS:COMPLETED, PERCENT-COMPLETE:100 and COMPLETED at the given time.
 [[nodiscard]] bool completeTask(const ItemKey &key, const QDateTime &when, QString *error = nullptr);

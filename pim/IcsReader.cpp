@@ -84,6 +84,8 @@ QDateTime toLocal(icaltimetype time)
 
 qint64 utcSeconds(icaltimetype time)
 {
+    if (time.zone && !time.is_date && icaltime_is_valid_time(time) && !icaltime_is_null_time(time))
+        return qint64(icaltime_as_timet_with_zone(time, time.zone));
     const QDateTime local = toLocal(time);
     return local.isValid() ? local.toSecsSinceEpoch() : 0;
 }
@@ -233,50 +235,85 @@ EventTimes eventTimes(icalcomponent *event)
         }
         return times;
     }
-    const QDateTime startLocal = toLocal(times.start);
-    const QDateTime endLocal = toLocal(end);
-    if (startLocal.isValid() && endLocal.isValid()) {
-        times.lengthSeconds = qMax<qint64>(0, startLocal.secsTo(endLocal));
-        times.lengthDays = qMax<qint64>(1, startLocal.date().daysTo(endLocal.date()));
+    if (times.allDay) {
+        const QDate first(times.start.year, times.start.month, times.start.day);
+        const QDate last(end.year, end.month, end.day);
+        if (first.isValid() && last.isValid())
+            times.lengthDays = qMax<qint64>(1, first.daysTo(last));
+    } else {
+        times.lengthSeconds = qMax<qint64>(0, utcSeconds(end) - utcSeconds(times.start));
     }
     return times;
 }
 
+// The occurrences of a series that fall into a window, by their start in UTC seconds.
 struct Occurrences
 {
     const EventTimes &times;
-    const QDateTime &from;
-    const QDateTime &to;
+    qint64 from = 0; // the window, UTC seconds
+    qint64 to = 0;
     std::set<qint64> seen;
     std::set<qint64> excluded;
-    std::vector<std::pair<QDateTime, qint64>> found; // start, original start in UTC seconds
+    std::vector<qint64> found;
 
-    QDateTime endOf(const QDateTime &start) const
+    qint64 endOf(icaltimetype start, qint64 startSeconds) const
     {
-        return times.allDay ? start.addDays(times.lengthDays) : start.addSecs(times.lengthSeconds);
+        if (!times.allDay)
+            return startSeconds + times.lengthSeconds;
+        const QDate last = QDate(start.year, start.month, start.day).addDays(times.lengthDays);
+        return QDateTime(last, QTime(0, 0)).toSecsSinceEpoch();
     }
 
     // False once the occurrence starts at or after the window's end.
     bool add(icaltimetype time)
     {
-        const QDateTime start = toLocal(time);
-        if (!start.isValid())
+        if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
             return true;
+        const qint64 start = utcSeconds(time);
         if (start >= to)
             return false;
-        const qint64 key = start.toSecsSinceEpoch();
-        if (endOf(start) > from && !excluded.contains(key) && seen.insert(key).second)
-            found.emplace_back(start, key);
+        if (endOf(time, start) > from && !excluded.contains(start) && seen.insert(start).second)
+            found.push_back(start);
         return true;
     }
 };
 
-void followRule(icalcomponent *event, icalproperty *rrule, Occurrences &occurrences)
+// Rules without a count start near the window rather than at the first occurrence: a daily rule of years
+// ago would otherwise be walked day by day.
+void skipToWindow(icalrecur_iterator *iterator, const icalrecurrencetype &rule,
+                  const Occurrences &occurrences)
 {
-    icaltimetype start = occurrences.times.start;
-    icalrecur_iterator *iterator = icalrecur_iterator_new(icalproperty_get_rrule(rrule), start);
+    if (rule.count > 0)
+        return;
+    const qint64 margin =
+        occurrences.times.lengthSeconds + occurrences.times.lengthDays * SecondsPerDay + 2 * SecondsPerDay;
+    const qint64 first = utcSeconds(occurrences.times.start);
+    if (occurrences.from - margin <= first)
+        return;
+    icaltimetype start =
+        icaltime_from_timet_with_zone(time_t(occurrences.from - margin), 0, icaltimezone_get_utc_timezone());
+    if (!occurrences.times.start.zone) {
+        // A floating or all-day series: the iterator takes the start as it stands.
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(occurrences.from - margin);
+        start = icaltime_null_time();
+        start.year = local.date().year();
+        start.month = local.date().month();
+        start.day = local.date().day();
+        start.hour = local.time().hour();
+        start.minute = local.time().minute();
+        start.is_date = occurrences.times.start.is_date;
+    }
+    icalrecur_iterator_set_start(iterator, start);
+}
+
+void followRule(icalproperty *rrule, Occurrences &occurrences)
+{
+    const icaltimetype start = occurrences.times.start;
+    const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+    icalrecur_iterator *iterator = icalrecur_iterator_new(rule, start);
     if (!iterator)
         return;
+    skipToWindow(iterator, rule, occurrences);
     for (int n = 0; n < MaxOccurrencesPerRule; ++n) {
         icaltimetype next = icalrecur_iterator_next(iterator);
         if (icaltime_is_null_time(next))
@@ -287,7 +324,6 @@ void followRule(icalcomponent *event, icalproperty *rrule, Occurrences &occurren
             break;
     }
     icalrecur_iterator_free(iterator);
-    Q_UNUSED(event);
 }
 
 Appointment appointmentFrom(icalcomponent *event, const QString &file, const EventTimes &times,
@@ -312,8 +348,8 @@ bool isRecurring(icalcomponent *event)
            icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
 }
 
-void expandSeries(icalcomponent *event, const QString &file, const EventTimes &times, const QDateTime &from,
-                  const QDateTime &to, const std::set<qint64> &replaced, std::vector<Appointment> &out)
+void expandSeries(icalcomponent *event, const QString &file, const EventTimes &times, qint64 from, qint64 to,
+                  const std::set<qint64> &replaced, std::vector<Appointment> &out)
 {
     Occurrences occurrences{times, from, to, {}, replaced, {}};
     icalcomponent *calendar = parentCalendar(event);
@@ -333,15 +369,15 @@ void expandSeries(icalcomponent *event, const QString &file, const EventTimes &t
     occurrences.add(times.start);
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-        followRule(event, p, occurrences);
+        followRule(p, occurrences);
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
         occurrences.add(withZone(time, p, calendar));
     }
-    for (const auto &[start, key] : occurrences.found)
-        out.push_back(appointmentFrom(event, file, times, start, key));
+    for (const qint64 start : occurrences.found)
+        out.push_back(appointmentFrom(event, file, times, QDateTime::fromSecsSinceEpoch(start), start));
 }
 
 } // namespace
@@ -396,26 +432,26 @@ void IcsCalendar::appointments(const QDateTime &from, const QDateTime &to,
             replaced[text(icalcomponent_get_uid(event))].insert(
                 utcSeconds(timeProperty(event, ICAL_RECURRENCEID_PROPERTY)));
     });
+    const qint64 fromSeconds = from.toSecsSinceEpoch();
+    const qint64 toSeconds = to.toSecsSinceEpoch();
     forEachComponent(m_root.get(), ICAL_VEVENT_COMPONENT, [&](icalcomponent *event) {
         const EventTimes times = eventTimes(event);
-        const QDateTime start = toLocal(times.start);
-        if (!start.isValid())
+        if (icaltime_is_null_time(times.start) || !icaltime_is_valid_time(times.start))
             return;
-        if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            const qint64 original = utcSeconds(timeProperty(event, ICAL_RECURRENCEID_PROPERTY));
-            Appointment item = appointmentFrom(event, m_file, times, start, original);
-            if (item.end > from && item.start < to)
-                out.push_back(std::move(item));
-            return;
-        }
-        if (isRecurring(event)) {
+        if (isRecurring(event) && !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
             const QString uid = text(icalcomponent_get_uid(event));
-            expandSeries(event, m_file, times, from, to, replaced.value(uid), out);
+            expandSeries(event, m_file, times, fromSeconds, toSeconds, replaced.value(uid), out);
             return;
         }
-        Appointment item = appointmentFrom(event, m_file, times, start, 0);
-        if (item.end > from && item.start < to)
-            out.push_back(std::move(item));
+        // A single item, or one occurrence that replaces its series' own.
+        Occurrences single{times, fromSeconds, toSeconds, {}, {}, {}};
+        single.add(times.start);
+        if (single.found.empty())
+            return;
+        const qint64 original = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)
+                                    ? utcSeconds(timeProperty(event, ICAL_RECURRENCEID_PROPERTY))
+                                    : 0;
+        out.push_back(appointmentFrom(event, m_file, times, toLocal(times.start), original));
     });
 }
 
