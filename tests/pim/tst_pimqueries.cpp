@@ -116,6 +116,38 @@ private slots:
         }
     }
 
+    void seriesThatBeganYearsAgo()
+    {
+        const QByteArray series =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+            "BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20200106T090000\r\nDTEND:20200106T100000\r\n"
+            "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20200112T100000Z\r\nDURATION:PT1H\r\n"
+            "RRULE:FREQ=MONTHLY\r\nSUMMARY:Monthly\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:c\r\nDTSTART:20260315T080000\r\nDTEND:20260315T083000\r\n"
+            "RRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:Counted\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:old\r\nDTSTART:20200101T080000\r\nDTEND:20200101T083000\r\n"
+            "RRULE:FREQ=DAILY;COUNT=3\r\nSUMMARY:Long over\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:u\r\nDTSTART:20200101T080000\r\nDTEND:20200101T083000\r\n"
+            "RRULE:FREQ=DAILY;UNTIL=20260310T000000\r\nSUMMARY:Ended\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20000314\r\nDTEND;VALUE=DATE:20000315\r\n"
+            "RRULE:FREQ=YEARLY\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n";
+        QVERIFY(m_root->writeBytes(QStringLiteral("User/PIM/calendar.ics"), series));
+        PimService service(m_root->path());
+        const auto result = service.appointments(options(7));
+        QVERIFY(result);
+        QCOMPARE(texts(result->rows), (QStringList{
+                                          QStringLiteral("309:00-10:00\nWeekly"),
+                                          QStringLiteral("3Thu 3/12 - 11:00-12:00\nMonthly"),
+                                          QStringLiteral("3Fri 3/13 - 09:00-10:00\nWeekly"),
+                                          QStringLiteral("3Sat 3/14 - All Day\nBirthday"),
+                                          QStringLiteral("3Sun 3/15 - 08:00-08:30\nCounted"),
+                                          QStringLiteral("3Mon 3/16 - 08:00-08:30\nCounted"),
+                                          QStringLiteral("3Mon 3/16 - 09:00-10:00\nWeekly"),
+                                      }));
+    }
+
     void capacityLimitsRowsAndCount()
     {
         PimService service(m_root->path());
