@@ -10,9 +10,10 @@ namespace kyr::pim {
 
 namespace {
 
-// No rule is followed further than this many occurrences: a rule that never reaches the window (or a
-// broken one that never ends) costs a bounded time.
-constexpr int MaxOccurrencesPerRule = 100000;
+// No rule is followed further than this many occurrences, so that a file full of rules repeating every
+// second costs a bounded time. Rules without a count start near the window, so only counted rules that
+// began long ago and repeat often reach the bound.
+constexpr int MaxOccurrencesPerRule = 20000;
 constexpr int HighestHighPriority = 4;
 constexpr int NormalPriority = 5;
 constexpr int FullyComplete = 100;
