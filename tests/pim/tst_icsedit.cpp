@@ -1,6 +1,7 @@
 // Completing and deleting items: only the item changes, byte for byte everything else stays, and an id
 // captured before a reload still acts on its own item.
 #include "pim/IcsEdit.h"
+#include "pim/IcsStore.h"
 #include "pim/PimService.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -192,6 +193,20 @@ private slots:
         QCOMPARE(service.taskFile(tasks->rows[0].id), m_root->filePath(QStringLiteral("sync/tasks/one.ics")));
         QVERIFY(service.deleteTask(tasks->rows[0].id));
         QVERIFY(!QFile::exists(m_root->filePath(QStringLiteral("sync/tasks/one.ics"))));
+    }
+
+    void addingATaskKeepsTheRestOfTheFile()
+    {
+        const QString path = m_root->filePath(QStringLiteral("User/PIM/tasks.ics"));
+        QVERIFY(addTask(path, {QStringLiteral("Added"), QDate(2026, 3, 11), {}, 1}));
+        const QByteArray after = m_root->readBytes(QStringLiteral("User/PIM/tasks.ics"));
+        const qsizetype end = m_tasks.lastIndexOf("END:VCALENDAR");
+        QVERIFY(after.startsWith(m_tasks.left(end)));
+        QVERIFY(after.endsWith("END:VTODO\r\nEND:VCALENDAR\r\n"));
+        PimService service(m_root->path());
+        const auto tasks = service.tasks(options(3));
+        QVERIFY(tasks);
+        QCOMPARE(texts(tasks->rows).at(1), QStringLiteral("%[3/11] Added ")); // after the undated one
     }
 
     void aFileLibicalReadsDifferentlyIsLeftAlone()
