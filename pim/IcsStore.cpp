@@ -11,6 +11,7 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <optional>
 
 namespace kyr {
 
@@ -94,12 +95,43 @@ icalcomponent *newItem(icalcomponent_kind kind, const QString &subject, QString 
     return item;
 }
 
+QByteArray textOf(icalcomponent *component)
+{
+    char *text = icalcomponent_as_ical_string_r(component);
+    const QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
+// The file with the item added before its calendar's end, every other byte as it was; nothing when the
+// file has no calendar end to add before.
+std::optional<QByteArray> withItemAdded(const QByteArray &file, icalcomponent *item)
+{
+    static const QByteArray end = "END:VCALENDAR";
+    qsizetype at = file.lastIndexOf(end);
+    while (at > 0 && file[at - 1] != '\n')
+        at = file.lastIndexOf(end, at - 1);
+    if (at < 0)
+        return std::nullopt;
+    QByteArray text = textOf(item);
+    if (!file.contains("\r\n"))
+        text.replace("\r\n", "\n");
+    return file.left(at) + text + file.mid(at);
+}
+
 bool addItem(const QString &path, icalcomponent *item, QString *error)
 {
     Component owned(item);
     Component calendar = loadCalendar(path, error);
     if (!calendar)
         return false;
+    QFile file(path);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        // Keep what other programs wrote exactly as they wrote it.
+        const QByteArray bytes = file.readAll();
+        if (const auto added = withItemAdded(bytes, item); added && !bytes.trimmed().isEmpty())
+            return writeFileAtomically(path, *added, error);
+    }
     icalcomponent_add_component(calendar.get(), owned.release());
     return saveCalendar(path, calendar.get(), error);
 }
