@@ -63,6 +63,16 @@ QDBusConnection sessionBus()
     return QDBusConnection::sessionBus();
 }
 
+// How a caller waits for an answer. On the thread of the application object the program's own windows keep
+// drawing meanwhile; anywhere else (a worker thread, or a caller such as a C program or a plug-in host
+// that has no Qt application at all) no event loop can run, and the call simply blocks until the answer
+// or the timeout.
+QDBus::CallMode waitMode()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? QDBus::BlockWithGui : QDBus::Block;
+}
+
 QDBusMessage methodCall(const QString &windowClass, const QString &method)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -158,7 +168,7 @@ qint64 send(const QString &windowClass, quint32 msg, qint64 wParam, qint64 lPara
         return 0;
     QDBusMessage call = methodCall(windowClass, QStringLiteral("Send"));
     call << msg << qlonglong(wParam) << qlonglong(lParam);
-    const QDBusReply<qlonglong> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    const QDBusReply<qlonglong> reply = sessionBus().call(call, waitMode(), timeoutMs);
     return reply.isValid() ? reply.value() : 0;
 }
 
@@ -182,7 +192,7 @@ QString text(const QString &windowClass, quint32 code, int timeoutMs)
         return {};
     QDBusMessage call = methodCall(windowClass, QStringLiteral("Text"));
     call << code;
-    const QDBusReply<QString> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    const QDBusReply<QString> reply = sessionBus().call(call, waitMode(), timeoutMs);
     return reply.isValid() ? reply.value() : QString();
 }
 
