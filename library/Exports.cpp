@@ -10,6 +10,7 @@
 #include "library/PictureLoader.h"
 #include "library/directives/Directives.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -115,7 +116,9 @@ int KYR_GetLastError(char16_t *buffer, int limit)
 
 int KYR_ShowLastError(KYR_WindowId owner)
 {
-    kyr::showLastError(owner ? QWidget::find(WId(owner)) : nullptr);
+    // Only a widget application has windows to own the box (without one the words go to the log).
+    const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    kyr::showLastError(owner && widgets ? QWidget::find(WId(owner)) : nullptr);
     return 0;
 }
 

@@ -20,7 +20,7 @@ KYR_Icon *newIcon(QImage image)
 
 int systemIconSize(kyr::IconSize size)
 {
-    const int width = kyr::screenGeometry().width();
+    const int width = kyr::screenSize().width();
     return size == kyr::IconSize::Small ? kyr::smallIconSize(width) : kyr::largeIconSize(width);
 }
 

@@ -126,7 +126,7 @@ QImage loadPicture(const QString &path, QSize maxSize)
 
 QImage loadPictureForScreen(const QString &path)
 {
-    return loadPicture(path, screenGeometry().size);
+    return loadPicture(path, screenSize());
 }
 
 } // namespace kyr

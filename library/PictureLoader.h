@@ -19,7 +19,8 @@ inline constexpr int PictureAllocationLimitMb = 128;
 // The result is premultiplied ARGB.
 QImage loadPicture(const QString &path, QSize maxSize);
 
-// The same, reduced to fit the screen (platform/Screen.h).
+// The same, reduced to fit the screen (platform/Screen.h: screenSize(), so also without a GUI application);
+// kept whole when no screen is known at all.
 QImage loadPictureForScreen(const QString &path);
 
 // Turns every opaque pixel of the transparent colour into a fully transparent one.

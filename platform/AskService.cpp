@@ -3,12 +3,17 @@
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
 
+#include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQueue>
+#include <QThread>
 
 namespace kyr {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcAsk, "kyr.ask")
 
 QQueue<Answer> &queuedAnswers()
 {
@@ -61,6 +66,12 @@ public:
     Answer ask(QWidget *parent, const QString &caption, const QString &text, AskButtons buttons,
                AskIcon icon) override
     {
+        // A box needs a widget application on its thread. Elsewhere (a plug-in host, a C program, a worker)
+        // the words go to the log and the answer is the cautious one, as when the person declines.
+        if (!canShowBoxes()) {
+            qCWarning(lcAsk).noquote() << caption << "-" << text;
+            return cautiousAnswer(buttons);
+        }
         QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons), parent);
         switch (box.exec()) {
         case QMessageBox::Yes:
@@ -75,6 +86,12 @@ public:
     }
 
 private:
+    static bool canShowBoxes()
+    {
+        const auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        return app && QThread::currentThread() == app->thread();
+    }
+
     static QMessageBox::Icon messageIcon(AskIcon icon)
     {
         switch (icon) {

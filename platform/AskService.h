@@ -9,7 +9,9 @@ namespace kyr {
 // Message boxes go through one service so that tests answer them. With the fake device nothing is shown:
 // the answer comes from the queue a test filled (or $KYR_FAKE_ANSWERS, words such as "yes,no,ok,cancel"
 // separated by commas, for other processes), else the cautious one (No, Cancel, or OK for a notice). Every
-// question is recorded as "ask" with caption, text and answer (platform/FakeLog.h).
+// question is recorded as "ask" with caption, text and answer (platform/FakeLog.h). A process without a
+// widget application (or a call off its thread) cannot show a box: the words go to the log ("kyr.ask")
+// and the answer is the cautious one.
 enum class AskButtons
 {
     Ok,

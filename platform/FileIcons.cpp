@@ -8,9 +8,11 @@
 #include "platform/Launcher.h"
 #include "platform/PlatformPrograms.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <future>
@@ -81,6 +83,23 @@ QString schemeIcon(const QString &scheme)
     if (scheme == u"http" || scheme == u"https")
         return QStringLiteral("web-browser");
     return QStringLiteral("text-html");
+}
+
+// Icons become pictures only in a GUI application, on its thread: anywhere else Qt has no pixmaps.
+bool canDrawIcons()
+{
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The style's standard icons need a widget application; a GUI application without widgets asks the
+// icon theme the same way.
+QIcon standardIcon(const QFileIconProvider &provider, QFileIconProvider::IconType type)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return provider.icon(type);
+    static const QAbstractFileIconProvider themeOnly;
+    return themeOnly.icon(type);
 }
 
 } // namespace
@@ -229,7 +248,7 @@ QIcon FileIcons::themed(const QString &name, const QString &generic, QFileIconPr
     if (icon.isNull() && !generic.isEmpty())
         icon = QIcon::fromTheme(generic);
     if (icon.isNull())
-        icon = m_provider.icon(fallback);
+        icon = standardIcon(m_provider, fallback);
     m_byType.insert(name, icon);
     return icon;
 }
@@ -243,7 +262,7 @@ FileIcons &fileIcons()
 QImage fileIconImage(const QString &path, int size)
 {
     waitForIconTheme();
-    if (size <= 0)
+    if (size <= 0 || !canDrawIcons())
         return {};
     const QIcon icon = fileIcons().forPath(path);
     if (icon.isNull())

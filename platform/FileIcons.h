@@ -56,7 +56,8 @@ private:
 // The process's shared icon service.
 FileIcons &fileIcons();
 
-// The icon of a path at size x size pixels at most (premultiplied ARGB); null when there is none.
+// The icon of a path at size x size pixels at most (premultiplied ARGB); null when there is none, and
+// outside a GUI application's thread (a process without one has no icons to draw).
 QImage fileIconImage(const QString &path, int size);
 
 } // namespace kyr

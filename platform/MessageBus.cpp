@@ -5,11 +5,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kyr {
 
@@ -61,6 +64,38 @@ bool isValidClass(const QString &windowClass)
 QDBusConnection sessionBus()
 {
     return QDBusConnection::sessionBus();
+}
+
+// A caller waits this much longer than the bus's own timeout before it gives up by itself.
+constexpr int ReplyGraceMs = 1000;
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Sends a call and waits for its answer, at most about timeoutMs. On the thread of the application object
+// the program's own windows keep drawing meanwhile. The watcher learns of an answer that came before it
+// was made, and a timer of our own ends the wait in any case: the toolkit's own wait with the GUI
+// responsive can miss an answer that arrives just as it starts, and then waits forever. Anywhere else (a
+// worker thread, or a caller such as a C program or a plug-in host that has no Qt application at all)
+// no event loop can run, and the call simply blocks until the answer or the bus's timeout.
+QDBusMessage callAndWait(const QDBusMessage &call, int timeoutMs)
+{
+    QDBusPendingCall pending = sessionBus().asyncCall(call, timeoutMs);
+    if (!onApplicationThread()) {
+        pending.waitForFinished();
+        return pending.reply();
+    }
+    QDBusPendingCallWatcher watcher(pending);
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::max(timeoutMs, 0) + ReplyGraceMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return watcher.isFinished() ? pending.reply() : QDBusMessage();
 }
 
 QDBusMessage methodCall(const QString &windowClass, const QString &method)
@@ -158,7 +193,7 @@ qint64 send(const QString &windowClass, quint32 msg, qint64 wParam, qint64 lPara
         return 0;
     QDBusMessage call = methodCall(windowClass, QStringLiteral("Send"));
     call << msg << qlonglong(wParam) << qlonglong(lParam);
-    const QDBusReply<qlonglong> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    const QDBusReply<qlonglong> reply = callAndWait(call, timeoutMs);
     return reply.isValid() ? reply.value() : 0;
 }
 
@@ -182,7 +217,7 @@ QString text(const QString &windowClass, quint32 code, int timeoutMs)
         return {};
     QDBusMessage call = methodCall(windowClass, QStringLiteral("Text"));
     call << code;
-    const QDBusReply<QString> reply = sessionBus().call(call, QDBus::BlockWithGui, timeoutMs);
+    const QDBusReply<QString> reply = callAndWait(call, timeoutMs);
     return reply.isValid() ? reply.value() : QString();
 }
 

@@ -77,7 +77,8 @@ inline constexpr int DefaultTimeoutMs = 5000;
 // True when a process serves the window class ("the window exists").
 bool windowExists(const QString &windowClass);
 
-// Sends and waits for the answer with the GUI still responsive; 0 when the window does not exist, does
+// Sends and waits for the answer (with the GUI still responsive on the application's thread, simply
+// blocking elsewhere or without an application object); 0 when the window does not exist, does
 // not answer in time or fails.
 qint64 send(const QString &windowClass, quint32 msg, qint64 wParam = 0, qint64 lParam = 0,
             int timeoutMs = DefaultTimeoutMs);

@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <memory>
+
 namespace kyr {
 
 namespace {
@@ -13,6 +17,31 @@ constexpr int ReferenceSmallIcon = 16;
 constexpr int MaxScreenSide = 16384;
 
 constexpr int MaxDialogScale = 3;
+
+struct XcbDisconnect
+{
+    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+};
+
+// Asked of the X server directly: without a GUI application Qt has no screens to tell.
+QSize displayScreenSize()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    int preferred = 0;
+    const std::unique_ptr<xcb_connection_t, XcbDisconnect> connection(xcb_connect(nullptr, &preferred));
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return {};
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < preferred && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0 || !screens.data)
+        return {};
+    const QSize size(screens.data->width_in_pixels, screens.data->height_in_pixels);
+    if (size.isEmpty() || size.width() > MaxScreenSide || size.height() > MaxScreenSide)
+        return {};
+    return size;
+}
 
 } // namespace
 
@@ -26,6 +55,12 @@ int scaledForScreen(int reference, int screenWidth)
 int dialogScale(int screenWidth)
 {
     return std::clamp(screenWidth / ReferenceWidth, 1, MaxDialogScale);
+}
+
+QSize screenSize()
+{
+    const QSize known = screenGeometry().size;
+    return known.isValid() ? known : displayScreenSize();
 }
 
 QSize parseScreenSize(QStringView text)

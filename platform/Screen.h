@@ -27,6 +27,11 @@ struct ScreenGeometry
 // The geometry as it is now; an empty size when no screen is known (no GUI, or no display).
 ScreenGeometry screenGeometry();
 
+// The screen's size for code that may run without a GUI application (the library's picture loading in a
+// plug-in host or a C program): screenGeometry()'s size when it knows one, else the size of the X
+// display's default screen ($DISPLAY); empty when there is no display either.
+QSize screenSize();
+
 // Parses a "WIDTHxHEIGHT" override; an empty size when the text is not one.
 QSize parseScreenSize(QStringView text);
 

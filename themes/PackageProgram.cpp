@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
+#include "platform/ProgramStart.h"
 #include "themes/PackageCreator.h"
 #include "themes/PackageRestorer.h"
 #include "themes/PackageWindow.h"
@@ -94,6 +95,7 @@ void runWork(PackageTool tool, const PackageCommandLine &command, const QString 
 int runWindow(PackageTool tool, const PackageCommandLine &command, int argc, char **argv)
 {
     QApplication app(argc, argv);
+    startProgram();
     WindowEndpoint endpoint;
     if (endpoint.claim(QLatin1String(SingleInstanceClass), {}) == WindowEndpoint::Claim::AlreadyRunning)
         return 0;
@@ -111,6 +113,7 @@ int runWindow(PackageTool tool, const PackageCommandLine &command, int argc, cha
 int runBatchProgram(PackageTool tool, const PackageCommandLine &command, int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    startProgram();
     if (!command.valid) {
         std::fputs(tool == PackageTool::Package ? "usage: Package --batch SOURCE_FOLDER [--to FOLDER]\n"
                                                 : "usage: Unpackage --batch PACKAGE [--to FOLDER]\n",

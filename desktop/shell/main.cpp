@@ -2,6 +2,7 @@
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/RenderPage.h"
 #include "platform/FontStart.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
 
@@ -14,7 +15,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KYR"));
     app.setQuitOnLastWindowClosed(false);
+    // A render only reads the data root it is pointed at.
     if (renderPage)
         return kyr::runRenderPage(app.arguments().mid(1));
+    kyr::startProgram();
     return kyr::runDesktopProgram(app);
 }

@@ -6,11 +6,16 @@
 #include "platform/Launcher.h"
 #include "platform/SystemSettings.h"
 
+#include <QApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
+#include <QThread>
 
 namespace kyr {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDirectives, "kyr.directives")
 
 struct SettingsModule
 {
@@ -101,7 +106,15 @@ void startDefaultApplication(const QString &mimeType)
     launcher().start(application);
 }
 
-void createNewItem(const QString &itemClass, QWidget *owner)
+// Dialogs need a widget application, on its thread; a plug-in host or a C program may have none at all.
+bool canShowDialogs()
+{
+    const auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+// False when the item's dialog cannot be shown in this process.
+bool createNewItem(const QString &itemClass, QWidget *owner)
 {
     if (itemClass == QStringView(NewEmailClass)) {
         launcher().start(QStringLiteral("mailto:"));
@@ -109,6 +122,9 @@ void createNewItem(const QString &itemClass, QWidget *owner)
         startDefaultApplication(QStringLiteral("text/vcard"));
     } else if (itemClass == QStringView(NewNoteClass)) {
         startDefaultApplication(QStringLiteral("text/plain"));
+    } else if (!canShowDialogs()) {
+        qCWarning(lcDirectives) << "a new appointment or task needs a widget application on its thread";
+        return false;
     } else if (usingFakeDevice()) {
         // The dialogs wait for a person; tests see the request instead.
         fakelog::record(QStringLiteral("new-item"), {itemClass});
@@ -117,6 +133,7 @@ void createNewItem(const QString &itemClass, QWidget *owner)
     } else if (itemClass == QStringView(NewTaskClass)) {
         addTaskWithDialog(owner);
     }
+    return true;
 }
 
 } // namespace
@@ -136,11 +153,11 @@ int executeDirective(QStringView target, QWidget *owner)
     const std::optional<Directive> directive = matchDirective(target);
     if (!directive)
         return 0;
-    if (directive->action == DirectiveAction::SettingsPage)
+    if (directive->action == DirectiveAction::SettingsPage) {
         openSettingsPage(directive->parameter);
-    else
-        createNewItem(directive->parameter, owner);
-    return 1;
+        return 1;
+    }
+    return createNewItem(directive->parameter, owner) ? 1 : 0;
 }
 
 } // namespace kyr

@@ -40,7 +40,8 @@ inline constexpr char16_t NewEmailClass[] = u"{1D210285-ABE7-11d2-8442-0000F87A5
 // Runs the directive a target begins with. Returns 1 when the target begins with a directive, whatever
 // then happens (a settings page or an application that is missing is not an error the caller could act
 // on, and the target must not then be opened as a file), and 0 otherwise. owner parents the new-item
-// dialogs.
+// dialogs. A new appointment or task gives 0 in a process that cannot show a dialog (no widget
+// application, or not on its thread): nothing was created.
 int executeDirective(QStringView target, QWidget *owner = nullptr);
 
 } // namespace kyr

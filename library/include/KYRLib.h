@@ -90,7 +90,9 @@ const char16_t *KYR_CaptionString(int number);
 int KYR_GetLastError(char16_t *buffer, int limit);
 
 /* Shows the system's words for the calling thread's last error in an error box owned by owner (a window
- * of this process, or 0), captioned with language text 112; returns when it is closed. Result: 0. */
+ * of this process, or 0), captioned with language text 112; returns when it is closed. A process that
+ * cannot show a box (no Qt widget application, or a call off its thread) gets the words in its log (the
+ * "kyr.ask" category on standard error) instead, at once. Result: 0. */
 int KYR_ShowLastError(KYR_WindowId owner);
 
 /* Fills major, minor, build and fourth with the running desktop's version (2, 40, 1, 0), or zeros when
@@ -98,8 +100,9 @@ int KYR_ShowLastError(KYR_WindowId owner);
 int KYR_GetVersionEx(KYR_VersionInfo *version);
 
 /* Loads a picture file, PNG, BMP, GIF or JPEG recognised by its content, reduced to fit the screen keeping
- * its aspect ratio, with the colour red 0, green 128, blue 128 made transparent. Result: a bitmap owned by
- * the caller, or 0 when the file is missing or not a picture. */
+ * its aspect ratio (the screen of the Qt GUI application, else of the X display $DISPLAY names; kept
+ * whole when there is no display), with the colour red 0, green 128, blue 128 made transparent. Result: a
+ * bitmap owned by the caller, or 0 when the file is missing or not a picture. */
 KYR_Bitmap *KYR_SHLoadDIBitmap(const char16_t *path);
 
 /* Size and pixels of a bitmap. Result: 1, or 0 for a null bitmap or info. */
@@ -113,8 +116,9 @@ void KYR_FreeBitmap(KYR_Bitmap *bitmap);
  * so anything may follow it. Settings pages open the user's settings tool for that page (User/Config/
  * applets.dat chooses another); new appointments and tasks go into the user's calendar, "@new email"
  * opens a new message in the default mail program. Result: 1 when the target begins with a directive,
- * whatever then happens (the caller must not open it as a file), 0 otherwise and for 0. The target is
- * never changed. */
+ * whatever then happens (the caller must not open it as a file), 0 otherwise and for 0. A new appointment
+ * or task needs its dialog: in a process that cannot show one (no Qt widget application, or a call off
+ * its thread) the result is 0 at once and nothing is created. The target is never changed. */
 int KYR_ExecuteDirective(const char16_t *target);
 
 /* An icon: a picture whose transparent pixels let what lies under it show. Owned by the caller, released
@@ -133,8 +137,9 @@ KYR_Icon *KYR_LoadIconFromFile(const char16_t *path);
  * "type_storagecard_mounted_<size><ext>" for a storage card's root. Without a theme icon, the platform's
  * icon for the file, except for a plain folder at the large size and for a storage card. size: 0 large
  * ("large"), 1 small ("small"); imageExtension: the theme's picture extension, such as ".png". Names are
- * found whatever their letter case. Result: an icon owned by the caller, or 0 when there is none, for any
- * other size, and when the desktop is not running. */
+ * found whatever their letter case. The platform's icons exist only in a Qt GUI application, on its
+ * thread: elsewhere only theme icons are found. Result: an icon owned by the caller, or 0 when there is
+ * none, for any other size, and when the desktop is not running. */
 KYR_Icon *KYR_GetCustomIcon(const char16_t *path, const char16_t *imageExtension, int size);
 
 /* Size and pixels of an icon, in the form of KYR_BitmapInfo; pixels belong to the icon and are valid until
@@ -163,6 +168,59 @@ int KYR_DrawTranslucent(const KYR_Bitmap *source, KYR_Bitmap *destination, int x
  * is none. */
 int KYR_RegisterEvent(const char16_t *target, int type);
 int KYR_UnregisterEvent(const char16_t *target, int type);
+
+/* Folder operations, the trash and storage cards.
+ *
+ * Paths are terminated UTF-16 texts of at most KYR_PATH_UNITS units, terminator included, owned by the
+ * caller (a longer or null path gives 0). Folder paths name the folder itself, without a trailing "/".
+ * The whole-tree functions refuse to start (result 0, nothing touched) on an empty or relative path, the
+ * file system root "/", the data root itself, and a destination inside its own source. They never follow
+ * a link: a link is copied as a link and deleted as a link. Files are never replaced: a copy onto an
+ * existing file fails. A copy that fails shows the system's words for it in an error box (as
+ * KYR_ShowLastError does, over the active window) and abandons the rest of that folder; what was copied
+ * before stays. A GUI caller sees the wait cursor meanwhile. */
+
+/* Deletes the folder and everything in it. Result: 1 when the folder is gone, 0 otherwise (also for a
+ * missing folder, a link, or something inside that could not be deleted). */
+int KYR_DeleteFolder(const char16_t *folder);
+
+/* Deletes everything inside the folder, its sub-folders too; the folder itself stays. Result: 1, also when
+ * something could not be deleted; 0 only when refused. */
+int KYR_EmptyFolder(const char16_t *folder);
+
+/* Moves the tree of source to destination (created when missing; its parent folder must exist): in one
+ * step when nothing is in the way on the same file system, else each file is copied, then deleted from the
+ * source. Result: 1 when the source folder is gone at the end, 0 otherwise. */
+int KYR_MoveFolder(const char16_t *source, const char16_t *destination);
+
+/* Copies the tree of source into destination (created when missing; its parent folder must exist). Result: 1,
+ * also after a failed copy (it was shown); 0 only when refused. */
+int KYR_CopyFolder(const char16_t *source, const char16_t *destination);
+
+/* Result: 1 when path is the mount point of a storage card (a removable volume mounted below /media or
+ * /run/media), else 0. A folder inside a card, and the root, are not cards. */
+int KYR_IsStorageCard(const char16_t *path);
+
+/* Result: 1 when the trash folder (the one KYR_GetTrashFolder gives) holds no entry, else 0. A missing
+ * trash folder is created first (and is then empty). A trash folder that is empty or relative, which a
+ * stray "Config/trashfolder.pth" could give, is never reported empty. */
+int KYR_IsTrashEmpty(void);
+
+/* Result: 1 when path names a regular file that can be opened for reading, else 0 (folders, pipes and
+ * devices give 0; a pipe never blocks the call). */
+int KYR_DoesFileExist(const char16_t *path);
+
+/* The toolkit's standard dialog for opening one existing file, modal, titled title, over owner (a window
+ * of this process, or 0).
+ * buffer: caller-owned path buffer of KYR_PATH_UNITS units. In: a terminated folder to start in, or a file
+ *         to start on; anything else starts in the dialog's default folder. Out: the chosen file's path.
+ * title, filter: terminated texts owned by the caller, or 0. filter holds name filters such as
+ *         "Pictures (*.png *.bmp)" or "*.bmp", several separated by ";;"; 0 or empty lists every file.
+ * Result: 1 when the user chose a file (its path, terminated, is then in buffer); 0 when the user
+ * cancelled, when the path would not fit, and at once in a process that cannot show a dialog (no Qt
+ * widget application, or a call off its thread). On 0 the buffer keeps its contents. Nothing is kept
+ * after the call returns. */
+int KYR_GetOpenFileName(KYR_WindowId owner, char16_t *buffer, const char16_t *title, const char16_t *filter);
 
 #ifdef __cplusplus
 }

@@ -6,7 +6,9 @@
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
+#include <QFileDialog>
 #include <QImage>
+#include <QTimer>
 
 #include <memory>
 
@@ -200,6 +202,45 @@ private slots:
         QCOMPARE(KYR_SHLoadDIBitmap(nullptr), nullptr);
         QCOMPARE(KYR_GetBitmapInfo(nullptr, &info), 0);
         KYR_FreeBitmap(nullptr);
+    }
+
+    // The dialog starts on the file the buffer names and gives back the one the user chose; a cancel
+    // leaves the buffer as it was.
+    void openFileDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void openFileDialog()
+    {
+        QFETCH(bool, accept);
+        QVERIFY(m_root->writeBytes(QStringLiteral("pick/one.bmp"), "x"));
+        QVERIFY(m_root->writeBytes(QStringLiteral("pick/two.bmp"), "x"));
+        const QString start = m_root->filePath(QStringLiteral("pick/one.bmp"));
+        const QString chosen = m_root->filePath(QStringLiteral("pick/two.bmp"));
+        PathBuffer buffer;
+        std::copy_n(reinterpret_cast<const char16_t *>(start.utf16()), start.size() + 1, buffer.units);
+        QString shownFolder;
+        QString shownTitle;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shownFolder = dialog->directory().absolutePath();
+            shownTitle = dialog->windowTitle();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(chosen);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog checks the choice
+        });
+        const int result = KYR_GetOpenFileName(0, buffer.units, u"Pick", u"Pictures (*.bmp *.png)");
+        QCOMPARE(shownTitle, QStringLiteral("Pick"));
+        QCOMPARE(shownFolder, m_root->filePath(QStringLiteral("pick")));
+        QCOMPARE(result, accept ? 1 : 0);
+        QCOMPARE(buffer.text(), accept ? chosen : start);
     }
 
 private:

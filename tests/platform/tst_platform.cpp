@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
 #include "platform/PlatformPrograms.h"
+#include "platform/ProgramStart.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
@@ -47,6 +48,29 @@ private slots:
         QVERIFY(QFileInfo(root.filePath(QStringLiteral("Themes/Empty"))).isDir());
         QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Themes/link.png"))).exists());
         QVERIFY(!seedDataRoot(root.path(), data + "missing"));
+    }
+
+    // A program's first start seeds its data root once: what the user deletes later stays deleted, and a
+    // seeding that failed is tried again at the next start.
+    void firstStartSeedsOnce()
+    {
+        QTemporaryDir shipped;
+        test::TempDataRoot root;
+        const QString data = shipped.path() + u'/';
+        QVERIFY(QDir().mkpath(data + "User/Config"));
+        QFile file(data + "User/Config/defaults.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("shipped") == 7);
+        file.close();
+
+        QVERIFY(!seedOnFirstStart(root.path(), data + "missing"));
+        QVERIFY(!QFileInfo::exists(seededMarkPath(root.path())));
+        QVERIFY(seedOnFirstStart(root.path(), data));
+        QCOMPARE(root.readBytes(QStringLiteral("User/Config/defaults.dat")), QByteArray("shipped"));
+        QVERIFY(QFileInfo(seededMarkPath(root.path())).isFile());
+
+        QVERIFY(QFile::remove(root.filePath(QStringLiteral("User/Config/defaults.dat"))));
+        QVERIFY(seedOnFirstStart(root.path(), data));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("User/Config/defaults.dat"))));
     }
 
     void systemPrograms_data()

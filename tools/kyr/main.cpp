@@ -1,7 +1,8 @@
 // kyr: the one command on PATH. It starts the shell, seeds the data root, and lets scripts talk to the
 // running programs over the session bus:
 //   kyr                              seed the data root when needed and start the desktop
-//   kyr seed                         copy the shipped data that the data root lacks
+//   kyr seed                         copy the shipped data that the data root lacks (again: the first
+//                                    start of any program seeds it once)
 //   kyr data-root                    print the data root
 //   kyr exists CLASS                 exit 0 when a window of CLASS runs
 //   kyr send CLASS MSG [W [L]]       send a message and print the answer
@@ -13,6 +14,7 @@
 #include "events/model/EventTypes.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
+#include "platform/ProgramStart.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -110,6 +112,7 @@ int startShell()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kyr::startProgram();
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
     if (command.isEmpty())

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace kyr {
+
+// What every program of the system does as it starts, in one place. A program calls it right after it
+// made its application object (the program folder is found from it) and before it reads the data root:
+//
+//     QApplication app(argc, argv);
+//     kyr::startProgram();
+//
+// A new program gets the same start by adding that one line to its main() (and linking kyr_platform).
+//
+// Today that is: the data root is seeded from the shipped data on its first start (seedDataRoot() in
+// platform/Folders.h: only what is missing is added, nothing is overwritten). A data root counts as started
+// once it holds "Config/seeded.dat"; a seeding that fails leaves no mark, so the next start tries again,
+// and a file the user deleted later never comes back by itself ("kyr seed" brings back what is missing).
+// Returns false when the data root could not be seeded; the program goes on with what it finds.
+bool startProgram();
+
+// The mark of a data root that was seeded (with a trailing-"/" data root): "<dataRoot>Config/seeded.dat".
+QString seededMarkPath(const QString &dataRoot);
+
+// Seeds dataRoot from shippedData unless it carries the mark, and marks it when seeding succeeded.
+bool seedOnFirstStart(const QString &dataRoot, const QString &shippedData);
+
+} // namespace kyr
