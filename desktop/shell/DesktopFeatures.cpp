@@ -1,5 +1,6 @@
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/EventsFeature.h"
+#include "desktop/shell/PimFeature.h"
 
 namespace kyr {
 
@@ -7,6 +8,7 @@ namespace kyr {
 DesktopFeatures makeDesktopFeatures()
 {
     DesktopFeatures features;
+    features.push_back(std::make_unique<PimFeature>());
     features.push_back(std::make_unique<EventsFeature>());
     return features;
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "desktop/panels/PanelModel.h"
+#include "desktop/panels/PanelPainter.h"
+#include "desktop/shell/DesktopFeature.h"
+
+#include <QFileSystemWatcher>
+#include <QLibrary>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+namespace kyr {
+
+// The calendar and tasks panels: their rows come from libpim, loaded at the first need by absolute path
+// from the program folder (without it the panels stay empty), queried again when the store's files change,
+// when the appointments' refresh time comes, on a new day and when the configuration is read again. The
+// counts the protocol asks (tasks, appointments, overdue tasks) are those of the last queries.
+class PimFeature : public QObject, public DesktopFeature
+{
+    Q_OBJECT
+
+public:
+    PimFeature();
+    ~PimFeature() override;
+
+    void start(Desktop &desktop, bool startupEvents) override;
+    bool needsTick() const override { return m_refreshAt.has_value(); }
+    bool tick() override;
+    void newDay() override { forget(); }
+    void reload() override { forget(); }
+    bool panelReady(Panel panel) override;
+    void drawPanel(QPainter &painter, Panel panel, const QRect &paintRect) override;
+    bool answers(quint32 code) const override;
+    qint64 answer(quint32 code, qint64 argument) override;
+    void release() override;
+
+    // The panel's rows and where they were drawn (for taps).
+    const panels::PanelState &state(Panel panel) const
+    {
+        return panel == Panel::Calendar ? m_calendar : m_tasks;
+    }
+
+private:
+    using TasksQuery = int32_t (*)(KYR_TaskRecord *, int32_t, int32_t *, int32_t *, int32_t, int32_t,
+                                   int32_t *, const char16_t *, int32_t);
+    using AppointmentsQuery = int32_t (*)(KYR_AppointmentRecord *, int32_t, int32_t *, int32_t *, double *,
+                                          int32_t, int32_t, const char16_t *, int32_t);
+    using WatchPaths = int32_t (*)(char16_t *, int32_t);
+
+    bool loadLibrary();
+    void queryTasks();
+    void queryAppointments();
+    void watchStore();
+    void storeChanged();
+    void forget();
+    panels::PanelState &stateOf(Panel panel) { return panel == Panel::Calendar ? m_calendar : m_tasks; }
+
+    Desktop *m_desktop = nullptr;
+    QLibrary m_library;
+    bool m_triedLibrary = false;
+    TasksQuery m_getTasks = nullptr;
+    AppointmentsQuery m_getAppointments = nullptr;
+    WatchPaths m_watchPaths = nullptr;
+    panels::PanelState m_calendar;
+    panels::PanelState m_tasks;
+    bool m_tasksLoaded = false;
+    bool m_appointmentsLoaded = false;
+    std::optional<panels::PanelPictures> m_pictures;
+    std::optional<QDateTime> m_refreshAt;
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle; // a burst of changes to the store is one reload
+    int m_taskCount = 0;
+    int m_overdueCount = 0;
+    int m_appointmentCount = 0;
+};
+
+} // namespace kyr
