@@ -61,6 +61,14 @@ public:
         (void)paintRect;
     }
 
+    // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of
+    // common/protocol/DesktopProtocol.h), as this feature last counted it; nothing when it does not count it.
+    virtual std::optional<qint64> count(quint32 code) const
+    {
+        (void)code;
+        return std::nullopt;
+    }
+
     // The desktop ends: stop, while the window still exists.
     virtual void stop() {}
     // After the message loop: release libraries and handles.
