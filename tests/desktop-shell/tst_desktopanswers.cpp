@@ -8,6 +8,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QTimer>
 
 using namespace kyr;
@@ -55,6 +56,26 @@ QString expectedCall(quint32 code)
     default:
         return {};
     }
+}
+
+// The codes of a documentation cell, "40008, 40009" and "40014–40018" too, in order.
+QList<quint32> codesOfCell(const QString &cell)
+{
+    QList<quint32> codes;
+    for (const QString &part : cell.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(u'–');
+        for (uint code = ends.value(0).toUInt(); code <= ends.value(ends.size() - 1).toUInt(); ++code)
+            codes << code;
+    }
+    return codes;
+}
+
+QStringList namesOfCell(const QString &cell)
+{
+    QStringList names;
+    for (const QString &part : cell.split(u',', Qt::SkipEmptyParts))
+        names << part.trimmed();
+    return names;
 }
 
 // Closes the Menu popup (or anything else) a code opened, so the next row starts with nothing open.
@@ -288,6 +309,25 @@ private slots:
         QTRY_COMPARE(desktop.model().page(), 7);
         QCOMPARE(desktop.answerSend(MessageUser, DesktopChangePageLayer, packPageLayer(1, 0)), 0);
         QCOMPARE(desktop.model().page(), 1);
+    }
+
+    // The names kyr takes are the table's, and the documentation shows each beside its code.
+    void documentationNamesEveryCode()
+    {
+        QFile doc(qEnvironmentVariable("KYR_SOURCE_DIR") + QStringLiteral("/docs/desktop-protocol.md"));
+        if (!doc.open(QIODevice::ReadOnly))
+            QSKIP("KYR_SOURCE_DIR is not set (ctest sets it)");
+        const QStringList lines = QString::fromUtf8(doc.readAll()).split(u'\n');
+        for (const protocol::CodeSpec &spec : desktopprotocol::Codes) {
+            const QString name = u'`' + QLatin1StringView(spec.name) + u'`';
+            const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+                return line.startsWith(u'|') && line.section(u'|', 2, 2).contains(name);
+            });
+            QVERIFY2(row != lines.end(), spec.name);
+            QCOMPARE(codesOfCell(row->section(u'|', 1, 1))
+                         .value(namesOfCell(row->section(u'|', 2, 2)).indexOf(name)),
+                     spec.code);
+        }
     }
 
 private:
