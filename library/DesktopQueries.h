@@ -21,7 +21,12 @@ public:
     virtual qint64 answerNumber(quint32 code) = 0;
     virtual QString answerText(quint32 code) = 0;
     // A code of the desktop's protocol with its argument, answered as a sent message is.
-    virtual qint64 answerCommand(quint32 code, qint64 argument) = 0;
+    virtual qint64 answerCommand(quint32 code, qint64 argument)
+    {
+        (void)code;
+        (void)argument;
+        return 0;
+    }
 };
 // Registers the desktop of this process (nullptr when it ends); the caller keeps ownership.
 void setLocalDesktop(LocalDesktop *desktop);
