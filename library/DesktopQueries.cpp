@@ -85,6 +85,13 @@ DesktopVersion desktopVersion()
             quint32(askNumber(DesktopVersionBuild)), quint32(askNumber(DesktopVersionFourth))};
 }
 
+qint64 askDesktop(quint32 code, qint64 argument)
+{
+    if (LocalDesktop *local = localDesktop())
+        return local->answerCommand(code, argument);
+    return bus::send(desktopClass(), MessageUser, code, argument);
+}
+
 quint64 desktopWindowId()
 {
     return quint64(askNumber(DesktopGetWindowId));

@@ -20,6 +20,13 @@ public:
     virtual ~LocalDesktop() = default;
     virtual qint64 answerNumber(quint32 code) = 0;
     virtual QString answerText(quint32 code) = 0;
+    // A code of the desktop's protocol with its argument, answered as a sent message is.
+    virtual qint64 answerCommand(quint32 code, qint64 argument)
+    {
+        (void)code;
+        (void)argument;
+        return 0;
+    }
 };
 // Registers the desktop of this process (nullptr when it ends); the caller keeps ownership.
 void setLocalDesktop(LocalDesktop *desktop);
@@ -46,6 +53,10 @@ struct DesktopVersion
 
 // The running desktop's version; zeros without a desktop.
 DesktopVersion desktopVersion();
+
+// Sends the desktop one code of its protocol with its argument and returns the answer; 0 when no desktop
+// runs or it does not answer in time.
+qint64 askDesktop(quint32 code, qint64 argument);
 
 // The desktop's native window id; 0 without a desktop.
 quint64 desktopWindowId();

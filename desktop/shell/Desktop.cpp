@@ -85,15 +85,6 @@ void Desktop::startFeatures(bool startupEvents)
         feature->start(*this, startupEvents);
 }
 
-DesktopFeature *Desktop::featureAnswering(quint32 code) const
-{
-    for (const auto &feature : m_features) {
-        if (feature->answers(code))
-            return feature.get();
-    }
-    return nullptr;
-}
-
 bool Desktop::tickFeatures()
 {
     bool invalidated = false;
@@ -402,6 +393,50 @@ bool Desktop::isForeground() const
         return false;
     const QWidget *active = QApplication::activeWindow();
     return !active || active == m_window;
+}
+
+void Desktop::reloadPlugins()
+{
+    if (isForeground()) {
+        if (m_hooks.reloadPlugins)
+            m_hooks.reloadPlugins();
+    } else {
+        m_tick.requestPluginReload();
+    }
+}
+
+void Desktop::registerEventRunner()
+{
+    if (m_hooks.registerEventRunner)
+        m_hooks.registerEventRunner();
+    for (const auto &feature : m_features)
+        feature->registerAgain();
+}
+
+std::optional<qint64> Desktop::featureCount(quint32 code) const
+{
+    for (const auto &feature : m_features) {
+        if (const std::optional<qint64> count = feature->count(code))
+            return count;
+    }
+    return std::nullopt;
+}
+
+bool Desktop::isModalStateOpen() const
+{
+    return m_moving || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+void Desktop::setMoving(bool moving)
+{
+    m_moving = moving;
+    if (!moving)
+        m_answers.modalStateMayHaveEnded();
+}
+
+void Desktop::setSlotCommands(std::unique_ptr<SlotCommands> commands)
+{
+    m_slotCommands = commands ? std::move(commands) : std::make_unique<SlotCommands>();
 }
 
 void Desktop::reloadSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/config/DesktopConfig.h"
+#include "common/protocol/WindowMessages.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/render/FileStamp.h"
@@ -8,6 +9,7 @@
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "desktop/shell/PeriodicTick.h"
+#include "desktop/shell/SlotCommands.h"
 #include "desktop/shell/StartPictures.h"
 #include "desktop/shell/ThemeWatch.h"
 #include "library/DesktopQueries.h"
@@ -18,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kyr {
 
@@ -47,8 +50,6 @@ public:
     void addFeature(std::unique_ptr<DesktopFeature> feature);
     // The start-up steps of the features, in their order.
     void startFeatures(bool startupEvents);
-    // The feature that answers a protocol code, or null.
-    DesktopFeature *featureAnswering(quint32 code) const;
 
     // Reads the configuration files, loads the desktop image and prepares the theme folder. False when the
     // desktop image is not configured for this screen width, does not exist or does not load: then there is
@@ -67,6 +68,25 @@ public:
     // True while the main window is what the user sees and works with: shown, and no other window of this
     // program (a dialog, a menu) in front of it.
     bool isForeground() const;
+
+    // Reloads the Today plug-ins now when the desktop is in front, else on the next tick that finds it in
+    // front.
+    void reloadPlugins();
+    // Registers the event runner with the system again.
+    void registerEventRunner();
+    // The count a feature answers for a code (DesktopFeature::count); nothing when none counts it.
+    std::optional<qint64> featureCount(quint32 code) const;
+
+    // True while a dialog, a message box, a popup menu or a move is open: requests from other programs that
+    // change the desktop wait until it ends.
+    bool isModalStateOpen() const;
+    // Move mode begins and ends (the pen input sets it); its end runs what waited.
+    void setMoving(bool moving);
+    bool isMoving() const { return m_moving; }
+
+    // The context-menu routines other programs may ask for; a default that does nothing until replaced.
+    SlotCommands &slotCommands() { return *m_slotCommands; }
+    void setSlotCommands(std::unique_ptr<SlotCommands> commands);
 
     // Reads defaults.dat and pim.dat again, reloads what is loaded of tasks and appointments, and redraws.
     void reloadSettings();
@@ -99,8 +119,14 @@ public:
     {
         m_answers.post(message, wParam, lParam);
     }
+    // Requests from other programs waiting for a modal state to end or to run after their answer.
+    qsizetype queuedRequests() const { return m_answers.queued(); }
     qint64 answerNumber(quint32 code) override { return m_answers.number(code); }
     QString answerText(quint32 code) override { return m_answers.text(code); }
+    qint64 answerCommand(quint32 code, qint64 argument) override
+    {
+        return m_answers.send(MessageUser, code, argument);
+    }
 
     // Ends the desktop: stops the tick and the theme watch, unregisters the event runner, unloads the
     // plug-ins and removes the window, then emits ended(). finish() is the rest, after the message loop:
@@ -166,7 +192,9 @@ private:
     std::unique_ptr<DesktopMenu> m_menu;
     StartPictures m_startPictures;
     DesktopFeatures m_features;
+    std::unique_ptr<SlotCommands> m_slotCommands = std::make_unique<SlotCommands>();
     DesktopAnswers m_answers{*this};
+    bool m_moving = false;
     bool m_loaded = false;
     bool m_closed = false;
 };

@@ -2,11 +2,20 @@
 
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "desktop/model/PageLayout.h"
 #include "desktop/shell/Desktop.h"
+#include "desktop/shell/DesktopLog.h"
 #include "desktop/shell/DesktopMenu.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "desktop/shell/SlotCommands.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace kyr {
 
@@ -14,8 +23,16 @@ namespace {
 
 using desktopprotocol::FirstLayer;
 using desktopprotocol::FirstPage;
+using desktopprotocol::FirstSlot;
 using desktopprotocol::LastLayer;
 using desktopprotocol::LastPage;
+using desktopprotocol::LastSlot;
+using desktopprotocol::MenuButtonItem;
+
+// While something waits for a modal state to end and no event told that it ended, look again this often.
+constexpr int ModalRecheckMs = 1000;
+// The inbox count before the desktop ever counted.
+constexpr qint64 NeverCounted = -1;
 
 bool isPageAndLayer(qint64 argument)
 {
@@ -24,7 +41,45 @@ bool isPageAndLayer(qint64 argument)
     return page >= FirstPage && page <= LastPage && layer >= FirstLayer && layer <= LastLayer;
 }
 
+bool takesMenuButton(quint32 code)
+{
+    return code == DesktopMoveSlot || code == DesktopSlotProperties || code == DesktopRemoveSlot;
+}
+
+bool isSlotCode(quint32 code)
+{
+    return code >= DesktopMoveSlot && code <= DesktopCutSlot;
+}
+
+// The events after which a dialog, a message box or a popup menu may be gone.
+bool mayEndModalState(const QObject *watched, const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowUnblocked:
+    case QEvent::DeferredDelete:
+        break;
+    default:
+        return false;
+    }
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    return widget && widget->isWindow();
+}
+
 } // namespace
+
+DesktopAnswers::DesktopAnswers(Desktop &desktop) : m_desktop(desktop)
+{
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(ModalRecheckMs);
+    connect(&m_recheck, &QTimer::timeout, this, &DesktopAnswers::modalStateMayHaveEnded);
+}
+
+DesktopAnswers::~DesktopAnswers()
+{
+    watchModalState(false);
+}
 
 qint64 DesktopAnswers::send(quint32 message, qint64 wParam, qint64 lParam)
 {
@@ -60,44 +115,147 @@ qint64 DesktopAnswers::user(qint64 wParam, qint64 lParam, bool posted)
         return 0;
     const auto code = quint32(wParam);
     const protocol::CodeSpec *spec = protocol::findCode(desktopprotocol::Codes, code);
-    if (!spec || !protocol::argumentInRange(*spec, lParam))
+    if (!spec || !protocol::argumentInRange(*spec, lParam) || !acceptable(code, lParam))
         return 0;
-    if (DesktopFeature *feature = m_desktop.featureAnswering(code)) {
-        const qint64 answer = feature->answer(code, lParam);
-        return posted ? 0 : answer;
-    }
-    switch (code) {
-    case DesktopReloadSettings:
-        m_desktop.reloadSettings();
-        return 0;
-    case DesktopFullRefresh:
-        m_desktop.composer().revalidate();
-        m_desktop.fullRefresh();
-        return 0;
-    case DesktopChangePageLayer:
-        if (!isPageAndLayer(lParam))
-            return 0;
-        // A page switch may ask whether to clone the page: the caller has its answer first.
-        QTimer::singleShot(0, &m_desktop, [this, lParam] { changePageAndLayer(lParam); });
-        return 0;
-    case DesktopShowMenuPopup:
-        // The popup waits for the user: the caller has its answer first.
-        later(&DesktopAnswers::showMenuPopup);
-        return 0;
-    default:
+    if (spec->modal == protocol::Modal::RunsNow) {
+        if (code == DesktopRegisterEventRunner)
+            m_desktop.registerEventRunner();
         return posted || spec->reply != protocol::Reply::Number ? 0 : number(code);
+    }
+    const Request request{code, lParam};
+    // What arrives behind a waiting request waits behind it, so that requests run in arrival order.
+    if (m_desktop.isModalStateOpen() || !m_queue.empty()) {
+        qCDebug(lcDesktop) << "code" << code << "waits for the open dialog, menu or move";
+        enqueue(request);
+        return 0;
+    }
+    act(request);
+    return 0;
+}
+
+bool DesktopAnswers::acceptable(quint32 code, qint64 argument) const
+{
+    if (!m_desktop.isLoaded() || m_desktop.isClosed())
+        return code != DesktopChangePageLayer && code != DesktopHoldMenuAt && !isSlotCode(code);
+    if (code == DesktopChangePageLayer)
+        return isPageAndLayer(argument);
+    if (isSlotCode(code))
+        return slotAcceptable(code, argument);
+    return true;
+}
+
+bool DesktopAnswers::slotAcceptable(quint32 code, qint64 argument) const
+{
+    if (argument == MenuButtonItem)
+        return takesMenuButton(code);
+    if (argument < FirstSlot || argument > LastSlot)
+        return false;
+    return m_desktop.model().slotTable().isUsed(int(argument));
+}
+
+void DesktopAnswers::act(const Request &request)
+{
+    if (opensUi(request)) {
+        // The caller has its answer first; the queue keeps what arrives meanwhile behind this request.
+        enqueue(request);
+        checkSoon();
+        return;
+    }
+    run(request);
+}
+
+bool DesktopAnswers::opensUi(const Request &request) const
+{
+    switch (request.code) {
+    case DesktopShowMenuPopup:
+    case DesktopHoldMenuAt:
+    case DesktopMoveSlot:
+    case DesktopSlotProperties:
+    case DesktopRemoveSlot:
+        return true;
+    case DesktopChangePageLayer: {
+        // A page without a layout asks whether to start it as a copy of the current one.
+        const int page = protocol::pageOf(request.argument);
+        const DesktopModel &model = m_desktop.model();
+        return page != model.page() && page != FirstPage &&
+               !QFileInfo(pageLayoutPath(model.themeFolder(), page)).isFile();
+    }
+    default:
+        return false;
     }
 }
 
-void DesktopAnswers::later(void (DesktopAnswers::*work)())
+void DesktopAnswers::run(const Request &request)
 {
-    QTimer::singleShot(0, &m_desktop, [this, work] { (this->*work)(); });
+    // The page may have changed while the request waited: its numbers are checked again.
+    if (!acceptable(request.code, request.argument))
+        return;
+    const int slot = int(request.argument);
+    switch (request.code) {
+    case DesktopChangePageLayer:
+        changePageAndLayer(request.argument);
+        break;
+    case DesktopReloadPluginsFromHook:
+    case DesktopReloadPlugins:
+        m_desktop.reloadPlugins();
+        break;
+    case DesktopShowMenuPopup:
+        showMenuPopup();
+        break;
+    case DesktopHoldMenuAt:
+        holdAt(request.argument);
+        break;
+    case DesktopMoveSlot:
+        m_desktop.slotCommands().move(slot);
+        break;
+    case DesktopSlotProperties:
+        m_desktop.slotCommands().properties(slot);
+        break;
+    case DesktopRemoveSlot:
+        m_desktop.slotCommands().remove(slot);
+        break;
+    case DesktopCopySlot:
+        m_desktop.slotCommands().copy(slot);
+        break;
+    case DesktopCutSlot:
+        m_desktop.slotCommands().cut(slot);
+        break;
+    case DesktopReloadSettings:
+        m_desktop.reloadSettings();
+        break;
+    case DesktopFullRefresh:
+        m_desktop.composer().revalidate();
+        m_desktop.fullRefresh();
+        break;
+    default:
+        break;
+    }
 }
 
 void DesktopAnswers::showMenuPopup()
 {
-    if (m_desktop.menu() && !m_desktop.isClosed())
+    if (m_desktop.menu())
         m_desktop.menu()->showFromNewButton();
+}
+
+void DesktopAnswers::holdAt(qint64 argument)
+{
+    const QSize size = m_desktop.screen().desktopRect().size();
+    const QPoint point(std::clamp(protocol::xOf(argument), 0, std::max(0, size.width() - 1)),
+                       std::clamp(protocol::yOf(argument), 0, std::max(0, size.height() - 1)));
+    m_desktop.slotCommands().holdAt(point);
+}
+
+void DesktopAnswers::changePageAndLayer(qint64 argument)
+{
+    DesktopModel &model = m_desktop.model();
+    const int page = protocol::pageOf(argument);
+    const int layer = protocol::layerOf(argument);
+    const bool changed =
+        page != model.page() ? model.switchPage(page, layer, SwitchMode::Normal) : model.setLayer(layer);
+    // The current page and layer change nothing, but the desktop still comes to the front.
+    if (changed)
+        m_desktop.comeForward();
 }
 
 qint64 DesktopAnswers::number(quint32 code) const
@@ -115,6 +273,12 @@ qint64 DesktopAnswers::number(quint32 code) const
         return m_desktop.model().page();
     case DesktopGetLayer:
         return m_desktop.model().layer();
+    case DesktopGetInboxCount:
+        return m_desktop.featureCount(code).value_or(NeverCounted);
+    case DesktopGetTasksCount:
+    case DesktopGetAppointmentCount:
+    case DesktopGetTasksOverdue:
+        return m_desktop.featureCount(code).value_or(0);
     default:
         return 0;
     }
@@ -134,17 +298,73 @@ QString DesktopAnswers::text(quint32 code) const
     }
 }
 
-void DesktopAnswers::changePageAndLayer(qint64 argument)
+void DesktopAnswers::enqueue(const Request &request)
 {
-    if (m_desktop.isClosed() || !m_desktop.isLoaded())
+    m_queue.push_back(request);
+    watchModalState(true);
+}
+
+void DesktopAnswers::modalStateMayHaveEnded()
+{
+    if (!m_queue.empty())
+        checkSoon();
+}
+
+void DesktopAnswers::watchModalState(bool on)
+{
+    if (on == m_watching || !qApp)
         return;
-    DesktopModel &model = m_desktop.model();
-    const int page = protocol::pageOf(argument);
-    const int layer = protocol::layerOf(argument);
-    const bool changed =
-        page != model.page() ? model.switchPage(page, layer, SwitchMode::Normal) : model.setLayer(layer);
-    if (changed)
-        m_desktop.comeForward();
+    m_watching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool DesktopAnswers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (mayEndModalState(watched, event))
+        checkSoon();
+    return false;
+}
+
+void DesktopAnswers::checkSoon()
+{
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    // The dialog or menu that ended may still count as open while it hides; its own loop must also end
+    // before the work behind it runs (an editor saves into the page after its dialog returns). So: look on
+    // the next turn of the event loop, and run on the turn after.
+    QTimer::singleShot(0, this, [this] {
+        m_checkPending = false;
+        if (m_desktop.isModalStateOpen()) {
+            m_recheck.start();
+            return;
+        }
+        QTimer::singleShot(0, this, &DesktopAnswers::drain);
+    });
+}
+
+void DesktopAnswers::drain()
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    while (!m_queue.empty() && !m_desktop.isModalStateOpen() && !m_desktop.isClosed()) {
+        const Request request = m_queue.front();
+        m_queue.pop_front();
+        run(request);
+    }
+    m_draining = false;
+    if (m_desktop.isClosed())
+        m_queue.clear();
+    if (m_queue.empty()) {
+        m_recheck.stop();
+        watchModalState(false);
+    } else {
+        modalStateMayHaveEnded();
+    }
 }
 
 } // namespace kyr

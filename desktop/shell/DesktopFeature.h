@@ -62,19 +62,16 @@ public:
         (void)paintRect;
     }
 
-    // Protocol codes this feature answers (from the desktop's table), after the desktop checked the code
-    // and its argument. Queries answer a number; actions answer 0.
-    virtual bool answers(quint32 code) const
+    // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of
+    // common/protocol/DesktopProtocol.h), as this feature last counted it; nothing when it does not count it.
+    virtual std::optional<qint64> count(quint32 code) const
     {
         (void)code;
-        return false;
+        return std::nullopt;
     }
-    virtual qint64 answer(quint32 code, qint64 argument)
-    {
-        (void)code;
-        (void)argument;
-        return 0;
-    }
+
+    // The event runner's registration was asked for again (the event editor changed the actions).
+    virtual void registerAgain() {}
 
     // The desktop ends: stop, while the window still exists.
     virtual void stop() {}

@@ -1,6 +1,5 @@
 #include "desktop/shell/EventsFeature.h"
 
-#include "common/protocol/DesktopProtocol.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopTargets.h"
 #include "events/EventRunner.h"
@@ -18,17 +17,10 @@ void EventsFeature::start(Desktop &desktop, bool startupEvents)
     m_registration->registerRunner();
 }
 
-bool EventsFeature::answers(quint32 code) const
+void EventsFeature::registerAgain()
 {
-    return code == DesktopRegisterEventRunner;
-}
-
-qint64 EventsFeature::answer(quint32 code, qint64 argument)
-{
-    (void)argument;
-    if (code == DesktopRegisterEventRunner && m_registration)
+    if (m_registration)
         m_registration->registerRunner();
-    return 0;
 }
 
 void EventsFeature::stop()

@@ -14,8 +14,7 @@ class EventsFeature : public DesktopFeature
 {
 public:
     void start(Desktop &desktop, bool startupEvents) override;
-    bool answers(quint32 code) const override;
-    qint64 answer(quint32 code, qint64 argument) override;
+    void registerAgain() override;
     void stop() override;
 
 private:

@@ -183,15 +183,8 @@ void PimFeature::drawPanel(QPainter &painter, Panel panel, const QRect &paintRec
     panels::drawPanel(painter, stateOf(panel), style, *m_pictures, paintRect);
 }
 
-bool PimFeature::answers(quint32 code) const
+std::optional<qint64> PimFeature::count(quint32 code) const
 {
-    return code == DesktopGetTasksCount || code == DesktopGetAppointmentCount ||
-           code == DesktopGetTasksOverdue;
-}
-
-qint64 PimFeature::answer(quint32 code, qint64 argument)
-{
-    (void)argument;
     switch (code) {
     case DesktopGetTasksCount:
         return m_taskCount;
@@ -200,7 +193,7 @@ qint64 PimFeature::answer(quint32 code, qint64 argument)
     case DesktopGetTasksOverdue:
         return m_overdueCount;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 

@@ -32,8 +32,7 @@ public:
     void reload() override { forget(); }
     bool panelReady(Panel panel) override;
     void drawPanel(QPainter &painter, Panel panel, const QRect &paintRect) override;
-    bool answers(quint32 code) const override;
-    qint64 answer(quint32 code, qint64 argument) override;
+    std::optional<qint64> count(quint32 code) const override;
     void release() override;
 
     // The panel's rows and where they were drawn (for taps).

@@ -222,6 +222,67 @@ int KYR_DoesFileExist(const char16_t *path);
  * after the call returns. */
 int KYR_GetOpenFileName(KYR_WindowId owner, char16_t *buffer, const char16_t *title, const char16_t *filter);
 
+/* Relays to the running desktop. Each sends the desktop one request and returns its answer unchanged; each
+ * returns 0 when the desktop is not running (or does not answer within a few seconds), which callers cannot
+ * tell from a real 0. The desktop checks every number: a page outside 1-99, a layer outside 0-99, a slot
+ * that is not 1-64 and in use on the current page (99, the Menu button, for move, properties and remove
+ * only) changes nothing. Requests that open a dialog or a menu answer 0 at once and run afterwards; while
+ * the desktop shows a dialog, a menu or a move, requests that change it wait until that ends. */
+
+/* Shows page `page` (1-99), layer `layer` (0-99); each is cut to 16 bits and sent as layer * 65536 + page.
+ * Returns once the page shows, unless the desktop must first ask whether to start a new page as a copy. */
+int KYR_ChangePageLayer(int page, int layer);
+int KYR_GetPage(void);
+int KYR_GetLayer(void);
+/* The counts the desktop last showed in its information items; the inbox is -1 when never counted. */
+int KYR_GetInboxCount(void);
+int KYR_GetTasksCount(void);
+int KYR_GetAppointmentCount(void);
+int KYR_GetTasksOverDue(void);
+/* Reloads the desktop's Today plug-ins (at once when the desktop is in front, else when it comes back). */
+int KYR_RefreshPlugins(void);
+/* Always 0: the desktop has no slot ids. */
+int KYR_GetSlotID(int slot);
+/* The routines of a desktop item's context menu: start moving it, open its properties, remove it after the
+ * user confirms, copy it, cut it. */
+int KYR_MoveSlot(int slot);
+int KYR_SlotProperties(int slot);
+int KYR_DisableSlot(int slot);
+int KYR_CopySlot(int slot);
+int KYR_CutSlot(int slot);
+
+/* The record of KYR_UpdateSlot. Its fields keep the order of the 25-word record plug-ins always passed, word
+ * 1 first; the words the library does not read are kept as unused fields so that the others stay where they
+ * were. The caption and the target are pointers: on a 32-bit system the record is 25 words, as it always
+ * was; on a 64-bit system those two fields are 64 bits wide (with the alignment the compiler adds before
+ * them), so a plug-in must build the record with this declaration rather than as an array of words. */
+typedef struct KYR_SlotRecord
+{
+    int32_t unused1[9];      /* words 1-9: not read */
+    uint32_t textColour;     /* word 10: red in bits 0-7, green in bits 8-15, blue in bits 16-23 */
+    const char16_t *caption; /* word 11: the caption, at most 49 units on one line; required */
+    int32_t unused12[2];     /* words 12-13: not read */
+    const char16_t *target;  /* word 14: the target, at most 259 units; required (may be empty) */
+    int32_t unused15[2];     /* words 15-16: not read */
+    int32_t layer;           /* word 17: the layer value, signed */
+    int32_t fontWidth;       /* word 18 */
+    int32_t fontHeight;      /* word 19 */
+    int32_t fontWeight;      /* word 20 */
+    int32_t unused21;        /* word 21: not read */
+    int32_t attribute;       /* word 22: the target attribute, written as given (100 and more: locked) */
+    int32_t alignment;       /* word 23: 0 left, 1 centre, 2 right */
+    int32_t reserved;        /* word 24: not read; the file holds 0 there */
+    int32_t slot;            /* word 25: the slot number, 1-64 */
+} KYR_SlotRecord;
+
+/* Writes slot `record->slot`'s file "<n>.xlk" into the running desktop's theme folder (the folder of page
+ * 1, whatever page shows), replacing the old file at once or not at all. A caption longer than 49 units
+ * or a target longer than 259 is cut; line breaks in the caption become spaces. The desktop is not told: it
+ * sees the change when it next reads its slot files, and drops a file whose slot is not in its page layout,
+ * so this changes existing slots only. Result: 1 when the file is on disk; 0 for a null record, caption or
+ * target, a slot outside 1-64, a target holding ",.,", no running desktop, or a failed write. */
+int KYR_UpdateSlot(const KYR_SlotRecord *record);
+
 #ifdef __cplusplus
 }
 #endif

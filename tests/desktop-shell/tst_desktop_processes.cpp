@@ -121,6 +121,43 @@ private slots:
         QCOMPARE(KYR_WindowHandle(), KYR_WindowId(0));
     }
 
+    // The relays and the kyr command reach the real program: names for its codes, page and layer packed.
+    void relaysAndNamesReachTheProgram()
+    {
+        test::TempDataRoot root;
+        QVERIFY(test::writeDesktopTheme(root));
+        auto desktop = startDesktop({QStringLiteral("SWITCH")});
+        QVERIFY(desktopAnswers());
+        const auto kyr = [](const QStringList &arguments) {
+            QProcess command;
+            command.start(test::builtProgram(QStringLiteral("kyr")), arguments);
+            if (!command.waitForFinished(WaitMs) || command.exitCode() != 0)
+                return QStringLiteral("failed");
+            return QString::fromUtf8(command.readAllStandardOutput()).trimmed();
+        };
+
+        QCOMPARE(KYR_GetPage(), 1);
+        QCOMPARE(KYR_ChangePageLayer(1, 2), 0);
+        QCOMPARE(KYR_GetLayer(), 2);
+        QCOMPARE(kyr({"layer"}), QStringLiteral("2"));
+        QCOMPARE(kyr({"layer", "3"}), QString());
+        QCOMPARE(KYR_GetLayer(), 3);
+        QCOMPARE(kyr({"page", "1", "0"}), QString());
+        QCOMPARE(kyr({"page"}), QStringLiteral("1"));
+        QCOMPARE(KYR_GetLayer(), 0);
+        QCOMPARE(kyr({"refresh"}), QString());
+        QCOMPARE(kyr({"version-minor"}), QStringLiteral("40"));
+        QCOMPARE(kyr({"inbox"}), QStringLiteral("-1"));
+        QCOMPARE(kyr({"theme-folder"}), root.filePath(QStringLiteral("Themes/Test/Desk")));
+        QCOMPARE(kyr({"no-such-name"}), QStringLiteral("failed"));
+        QCOMPARE(KYR_MoveSlot(70), 0);
+
+        QVERIFY(bus::post(DesktopClass, MessageClose));
+        QVERIFY(finished(*desktop));
+        QCOMPARE(KYR_GetPage(), 0);
+        QCOMPARE(kyr({"page"}), QStringLiteral("failed"));
+    }
+
     void withoutDesktopImageSettingsStarts()
     {
         test::TempDataRoot root;

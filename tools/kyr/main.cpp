@@ -9,6 +9,14 @@
 //   kyr post CLASS MSG [W [L]]       post a message
 //   kyr text CLASS CODE              print the text a window answers for CODE
 //   kyr event sync                   a synchronisation ended: run its event actions (for sync tools' hooks)
+// and names for the desktop's codes (docs/desktop-protocol.md lists them):
+//   kyr page                         print the desktop's page
+//   kyr page N [LAYER]               show page N (layer 0 unless given)
+//   kyr layer                        print the desktop's layer
+//   kyr layer N                      show layer N of the current page
+//   kyr NAME [ARG]                   any code by its name: queries print their answer (refresh, reload,
+//                                    inbox, theme-folder, move 3, ...)
+#include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "events/RunnerProtocol.h"
 #include "events/model/EventTypes.h"
@@ -39,7 +47,7 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: kyr [seed | data-root | exists CLASS | send CLASS MSG [W [L]] | post CLASS MSG [W [L]] |"
-             " text CLASS CODE | event sync]\n";
+             " text CLASS CODE | event sync | page [N [LAYER]] | layer [N] | NAME [ARG]]\n";
     return 2;
 }
 
@@ -100,6 +108,73 @@ int event(const QStringList &args)
     return 0;
 }
 
+const QString &desktopClass()
+{
+    static const QString name = QString::fromUtf16(kyr::DesktopWindowClass);
+    return name;
+}
+
+const kyr::protocol::CodeSpec *desktopCode(const QString &name)
+{
+    for (const kyr::protocol::CodeSpec &spec : kyr::desktopprotocol::Codes) {
+        if (name == QLatin1StringView(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+// One request to the desktop; queries print their answer.
+int ask(const kyr::protocol::CodeSpec &spec, qint64 argument)
+{
+    if (!kyr::bus::windowExists(desktopClass())) {
+        err() << "kyr: the desktop is not running\n";
+        return 1;
+    }
+    switch (spec.reply) {
+    case kyr::protocol::Reply::Text:
+        out() << kyr::bus::text(desktopClass(), spec.code) << '\n';
+        break;
+    case kyr::protocol::Reply::Number:
+        out() << kyr::bus::send(desktopClass(), kyr::MessageUser, spec.code, argument) << '\n';
+        break;
+    case kyr::protocol::Reply::None:
+        kyr::bus::send(desktopClass(), kyr::MessageUser, spec.code, argument);
+        break;
+    }
+    return 0;
+}
+
+int askByCode(quint32 code, qint64 argument)
+{
+    const kyr::protocol::CodeSpec *spec = kyr::protocol::findCode(kyr::desktopprotocol::Codes, code);
+    return spec ? ask(*spec, argument) : usage();
+}
+
+// kyr page [N [LAYER]] and kyr layer [N]: print the position, or show another.
+int position(const QStringList &args, bool page)
+{
+    if (args.size() == 1)
+        return askByCode(page ? kyr::DesktopGetPage : kyr::DesktopGetLayer, 0);
+    const auto first = number(args, 1, 0);
+    const auto second = number(args, 2, 0);
+    if (!first || !second || args.size() > (page ? 3 : 2))
+        return usage();
+    if (page)
+        return askByCode(kyr::DesktopChangePageLayer,
+                         kyr::protocol::packPageLayer(int(*first), int(*second)));
+    const qint64 current = kyr::bus::send(desktopClass(), kyr::MessageUser, kyr::DesktopGetPage, 0);
+    return askByCode(kyr::DesktopChangePageLayer, kyr::protocol::packPageLayer(int(current), int(*first)));
+}
+
+int named(const QStringList &args)
+{
+    const kyr::protocol::CodeSpec *spec = desktopCode(args.at(0));
+    const auto argument = number(args, 1, 0);
+    if (!spec || !argument || args.size() > 2)
+        return usage();
+    return ask(*spec, *argument);
+}
+
 int startShell()
 {
     if (const int seeded = seed())
@@ -133,5 +208,7 @@ int main(int argc, char **argv)
         return text(args);
     if (command == u"event")
         return event(args);
-    return usage();
+    if (command == u"page" || command == u"layer")
+        return position(args, command == u"page");
+    return named(args);
 }
