@@ -6,6 +6,8 @@
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
 
+#include <QDir>
+
 #include <memory>
 
 namespace kyr {
@@ -70,6 +72,8 @@ quint32 readUnmutedLevel(const QString &dataRoot)
 
 bool writeUnmutedLevel(const QString &dataRoot, quint32 level)
 {
+    // A fresh data root may not have its configuration folder yet.
+    QDir().mkpath(configFolder(dataRoot));
     return writeTextFile(configFile(dataRoot, UnmutedLevelFileName), QString::number(level));
 }
 
