@@ -163,6 +163,7 @@ void VolumePopup::closeEvent(QCloseEvent *event)
     // However the popup goes (a tap outside closes a popup), the chosen level is kept.
     apply();
     QWidget::closeEvent(event);
+    emit closed();
 }
 
 void VolumePopup::changeEvent(QEvent *event)

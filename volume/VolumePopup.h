@@ -34,6 +34,10 @@ public slots:
     // Stores the level, tells the taskbar and closes.
     void accept();
 
+signals:
+    // The popup has gone, whichever way.
+    void closed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -64,9 +64,14 @@ int runVolume(int argc, char **argv)
     VolumePopup *popup = nullptr;
     WindowHandlers handlers;
     handlers.post = [&popup](quint32 msg, qint64, qint64) {
-        if (msg == MessageActivate && popup) {
+        if (!popup)
+            return;
+        if (msg == MessageActivate) {
             popup->raise();
             popup->activateWindow();
+        } else if (msg == MessageClose) {
+            // As when the popup loses the focus: the level is kept.
+            QMetaObject::invokeMethod(popup, &VolumePopup::accept, Qt::QueuedConnection);
         }
     };
     if (endpoint.claim(volumeClass(), handlers) == WindowEndpoint::Claim::AlreadyRunning) {
@@ -79,6 +84,8 @@ int runVolume(int argc, char **argv)
     const int scale = qBound(1, screen.width() / BaseScreenWidth, MaxScale);
     VolumePopup window(themeBackground(screen), scale);
     popup = &window;
+    // A popup does not count as a last window: the program ends with it explicitly.
+    QObject::connect(&window, &VolumePopup::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     window.takeCurrentLevel();
     window.move(popupPosition(window.size()));
     window.show();

@@ -10,7 +10,8 @@ namespace kyr::volume {
 QPoint popupPosition(QSize popupSize);
 
 // The program: one popup at a time (a second start brings the open one forward), closed for good when
-// the popup closes. Returns the exit code.
+// the popup closes. It owns org.kyr.KYRVOL: a posted WM_CLOSE (16) closes the popup keeping the level.
+// Returns the exit code.
 int runVolume(int argc, char **argv);
 
 } // namespace kyr::volume
