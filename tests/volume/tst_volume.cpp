@@ -4,6 +4,7 @@
 #include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "platform/Audio.h"
+#include "platform/AudioPulse.h"
 #include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
 #include "tests/support/TestData.h"
@@ -290,6 +291,19 @@ private slots:
         // Without a taskbar the popup sits at the left side, and closing still works.
         QCOMPARE(popupPosition(popup.size()), QPoint(0, 3));
         qunsetenv("KYR_SCREEN");
+    }
+
+    // The sound server's volumes: full level is its normal volume, and every slider level comes back as it
+    // went.
+    void soundServerVolumes()
+    {
+        constexpr quint32 NormalVolume = 0x10000;
+        QCOMPARE(pulseVolumeFor(0), 0u);
+        QCOMPARE(pulseVolumeFor(65535), NormalVolume);
+        QCOMPARE(channelLevelFor(NormalVolume), quint16(65535));
+        QCOMPARE(channelLevelFor(NormalVolume * 3), quint16(65535)); // amplified past normal
+        for (int position = TopPosition; position <= BottomPosition; ++position)
+            QCOMPARE(channelLevelFor(pulseVolumeFor(channelLevel(position))), channelLevel(position));
     }
 
     // The default service under the fake device is the recording fake, never the sound server.
