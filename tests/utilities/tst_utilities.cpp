@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace kyr;
 using namespace kyr::utilities;
@@ -247,6 +248,24 @@ private slots:
         QVERIFY(told[0].values.value(1).contains("/no/such/program"));
     }
 
+    // The picker fills the field; a cancelled pick empties it.
+    void runBrowse()
+    {
+        RunBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.executeField()->setText("/typed/before");
+        bool sawChooser = false;
+        QTimer::singleShot(0, &box, [&sawChooser] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            sawChooser = QApplication::activeModalWidget()->objectName() == u"FileBrowser";
+            QApplication::activeModalWidget()->close();
+        });
+        box.browse();
+        QVERIFY(sawChooser);
+        QCOMPARE(box.executeField()->text(), QString());
+    }
+
     void helpEncodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -354,6 +373,7 @@ private slots:
         window->start();
         QVERIFY(window->holdsKeyboard());
         QCOMPARE(QWidget::keyboardGrabber(), window.get());
+        QCOMPARE(QWidget::mouseGrabber(), window.get());
         switch (how) {
         case 0:
             QTest::keyClick(window.get(), Qt::Key_Space);
@@ -369,6 +389,7 @@ private slots:
             break;
         }
         QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
         QCOMPARE(display.switches, switches);
         if (!window)
             return;

@@ -61,7 +61,9 @@ void DisplayOffWindow::start()
     show();
     raise();
     activateWindow();
+    // The wake-up tap must land here too, not on a panel that lies above the window.
     grabKeyboard();
+    grabMouse();
     m_grabbed = true;
     m_timeout.start();
 }
@@ -71,6 +73,7 @@ void DisplayOffWindow::releaseKeyboard()
     if (!m_grabbed)
         return;
     QWidget::releaseKeyboard();
+    QWidget::releaseMouse();
     m_grabbed = false;
 }
 

@@ -19,10 +19,10 @@ enum class DisplayOffStart
 // Switches the display on when it is off, else off. Tells the user when the display cannot be switched.
 DisplayOffStart toggleDisplay(DisplayPower &display);
 
-// A black full-screen window that holds the keyboard while the display is off. A key, a tap, losing the
-// focus or the time-out ends it: the keyboard is given back on every one of these paths (and when the
-// window goes away), the display is switched on again (not on the time-out: then the display is left to
-// the system, which switches it on at the next key or tap), and finished() is emitted once.
+// A black full-screen window that holds the keyboard and the pointer while the display is off. A key, a
+// tap, losing the focus or the time-out ends it: both are given back on every one of these paths (and
+// when the window goes away), the display is switched on again (not on the time-out: then the display is left
+// to the system, which switches it on at the next key or tap), and finished() is emitted once.
 class DisplayOffWindow : public QWidget
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
                               QWidget *parent = nullptr);
     ~DisplayOffWindow() override;
 
-    // Shows the window full screen and takes the keyboard.
+    // Shows the window full screen and takes the keyboard and the pointer.
     void start();
     bool holdsKeyboard() const { return m_grabbed; }
     bool isFinished() const { return m_finished; }
