@@ -67,6 +67,7 @@ int runVolume(int argc, char **argv)
         if (!popup)
             return;
         if (msg == MessageActivate) {
+            qCDebug(lcVolumeProgram) << "a later start asks the popup to come forward";
             popup->raise();
             popup->activateWindow();
         } else if (msg == MessageClose) {
@@ -75,7 +76,9 @@ int runVolume(int argc, char **argv)
         }
     };
     if (endpoint.claim(volumeClass(), handlers) == WindowEndpoint::Claim::AlreadyRunning) {
-        bus::post(volumeClass(), MessageActivate, 1, 0);
+        // The question after the post makes sure the message has left before this process ends.
+        if (bus::post(volumeClass(), MessageActivate, 1, 0))
+            bus::windowExists(volumeClass());
         return 0;
     }
     if (!seedDataRoot())

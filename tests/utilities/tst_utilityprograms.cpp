@@ -28,8 +28,9 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         for (const QString &pair : environment)
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        // The programs say on their error channel when a later start asked them to come forward.
+        env.insert("QT_LOGGING_RULES", "kyr.singlewindow.debug=true;kyr.volume.debug=true");
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(test::builtProgram(name), arguments);
     }
     ~Program()
@@ -49,9 +50,20 @@ public:
     }
     bool running() const { return m_process.state() == QProcess::Running; }
     int exitCode() const { return m_process.exitCode(); }
+    // Waits until the error channel has said something containing the text.
+    bool said(const QString &text)
+    {
+        return QTest::qWaitFor(
+            [this, &text] {
+                m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+                return m_errors.contains(text);
+            },
+            StartMs);
+    }
 
 private:
     QProcess m_process;
+    QString m_errors;
 };
 
 bool waitForWindow(const QString &windowClass)
@@ -106,6 +118,7 @@ private slots:
         Program second(QStringLiteral("Volume"));
         QVERIFY(second.finished());
         QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.said("come forward"));
         QVERIFY(first.running());
 
         QVERIFY(bus::post(volumeClass, MessageClose));
@@ -137,6 +150,7 @@ private slots:
         Program second(program);
         QVERIFY(second.finished());
         QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.said("come forward"));
         QVERIFY(first.running());
         QVERIFY(loggedKinds().filter("launch").isEmpty());
     }
