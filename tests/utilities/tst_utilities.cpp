@@ -303,6 +303,22 @@ private slots:
                  QStringLiteral("/data/Help/Settings - Tab 1.txt"));
     }
 
+    void helpPaths()
+    {
+        const QString root = m_root->path();
+        QVERIFY(m_root->writeBytes("Help/Language/English/Own.txt", "own"));
+        QVERIFY(m_root->writeBytes("shipped/Help/Language/English/Settings - Tab 1.txt", "shipped"));
+        const QString shipped = m_root->filePath("shipped");
+        const QString own = root + "Help/Language/English/Own.txt";
+        QCOMPARE(resolveHelpPath(own, root, shipped), own);
+        QCOMPARE(resolveHelpPath("%sHelp\\Language\\English\\Own.txt", root, shipped), own);
+        QCOMPARE(resolveHelpPath(root + "Help/Language/English/Settings - Tab 1.txt", root, shipped),
+                 shipped + "/Help/Language/English/Settings - Tab 1.txt");
+        QCOMPARE(resolveHelpPath("/elsewhere/none.txt", root, shipped),
+                 QStringLiteral("/elsewhere/none.txt"));
+        QCOMPARE(resolveHelpPath(root + "Help/none.txt", root, shipped), root + "Help/none.txt");
+    }
+
     // The text is shown to read only: no caret, no focus.
     void helpViewer()
     {

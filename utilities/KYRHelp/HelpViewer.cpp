@@ -1,9 +1,13 @@
 #include "utilities/KYRHelp/HelpViewer.h"
 
+#include "common/Format.h"
+#include "common/Paths.h"
+#include "platform/Folders.h"
 #include "utilities/KYRHelp/HelpText.h"
 #include "utilities/UtilityLook.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,10 +66,23 @@ QString helpPathFromArguments(const QStringList &arguments)
     return arguments.join(u' ');
 }
 
+QString resolveHelpPath(const QString &path, const QString &dataRoot, const QString &shippedData)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QString native = toNativeSeparators(substitutePercentS(path, dataRoot));
+    const QString root = withTrailingSlash(dataRoot);
+    if (QFileInfo::exists(native) || !native.startsWith(root))
+        return native;
+    const QString shipped = withTrailingSlash(shippedData) + native.mid(root.size());
+    return QFileInfo::exists(shipped) ? shipped : native;
+}
+
 int runHelpViewer(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString path = helpPathFromArguments(app.arguments().mid(1));
+    const QString path = resolveHelpPath(helpPathFromArguments(app.arguments().mid(1)), dataRoot(),
+                                         programFolder() + QStringLiteral("data"));
     const std::optional<QString> text = readHelpText(path);
     if (!text) {
         qCWarning(lcHelp) << "no help text in" << path;

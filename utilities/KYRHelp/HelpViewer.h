@@ -24,6 +24,11 @@ private:
 // line names one file ("Settings - Tab 1.txt" may arrive as several arguments).
 QString helpPathFromArguments(const QStringList &arguments);
 
+// The file to show for a path as callers write it: "%s" stands for the data root and "\" for "/" when
+// the path as given names nothing; a help text of the data root that has not been copied there yet is
+// read from the shipped data.
+QString resolveHelpPath(const QString &path, const QString &dataRoot, const QString &shippedData);
+
 // The program: shows the file, or ends at once when it cannot be read. Returns the exit code.
 int runHelpViewer(int argc, char **argv);
 
