@@ -37,6 +37,21 @@ const QColor FrameColour(0, 0, 128);
 const QColor PanelTop(250, 250, 252);
 const QColor PanelBottom(214, 218, 230);
 
+// True when the picture is mostly dark inside the rectangle.
+bool isDark(const QImage &picture, const QRect &area)
+{
+    constexpr int DarkLightness = 128;
+    const QRect inside = area.intersected(picture.rect());
+    if (inside.isEmpty())
+        return false;
+    qint64 lightness = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            lightness += qGray(picture.pixel(x, y));
+    }
+    return lightness / (qint64(inside.width()) * inside.height()) < DarkLightness;
+}
+
 } // namespace
 
 VolumePopup::VolumePopup(const QImage &background, int scale, QWidget *parent)
@@ -84,6 +99,10 @@ void VolumePopup::layOut(int scale)
                                belowSlider + (this->height() - belowSlider - okSize.height()) / 2);
     m_ok->setGeometry((this->width() - okSize.width()) / 2, std::max(0, okTop), okSize.width(),
                       okSize.height());
+    // The OK lies on the theme's picture: its text takes the colour that stands out there.
+    QPalette readable = m_ok->palette();
+    readable.setColor(QPalette::ButtonText, isDark(m_background, m_ok->geometry()) ? Qt::white : Qt::black);
+    m_ok->setPalette(readable);
     connect(m_ok, &QPushButton::clicked, this, &VolumePopup::accept);
     m_slider->setFocus();
 }
