@@ -103,6 +103,10 @@ bool TweakboxWindow::eventFilter(QObject *watched, QEvent *event)
             openApplet(m_list->currentRow());
             return true;
         }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
