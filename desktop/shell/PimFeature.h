@@ -4,6 +4,7 @@
 #include "desktop/panels/PanelPainter.h"
 #include "desktop/shell/DesktopFeature.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QLibrary>
 #include <QObject>
