@@ -65,7 +65,7 @@ void LauncherTopBar::paintEvent(QPaintEvent *)
                       QRect(0, 0, tab.width() - right, tab.height()));
     painter.drawImage(QRect(leftWidth, tabTop, right, tabHeight), tab,
                       QRect(tab.width() - right, 0, right, tab.height()));
-    painter.setPen(m_look->textColour);
+    painter.setPen(m_look->topTextColour);
     painter.drawText(QRect(TabTextLeft, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
 }
@@ -96,7 +96,7 @@ void LauncherBottomBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), m_look->bottomBar);
     painter.setFont(m_look->font);
-    painter.setPen(m_look->textColour);
+    painter.setPen(m_look->bottomTextColour);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
 

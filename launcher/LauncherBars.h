@@ -12,6 +12,8 @@ struct LauncherLook;
 // The top bar: its picture stretched to the width, and the tab with the current folder's path on it.
 class LauncherTopBar : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit LauncherTopBar(QWidget *parent = nullptr);
     void setLook(const LauncherLook *look);
@@ -29,6 +31,8 @@ private:
 // The bottom bar: its picture and the free space of the current folder's volume.
 class LauncherBottomBar : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit LauncherBottomBar(QWidget *parent = nullptr);
     void setLook(const LauncherLook *look);

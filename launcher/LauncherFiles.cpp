@@ -128,9 +128,13 @@ bool LauncherFiles::isInTrash(const QString &path) const
 
 QString LauncherFiles::trashDestination(const QString &name) const
 {
+    // "notes (2).txt": the number goes before the extension, so the file keeps its type.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
     QString candidate = childPath(m_trash, name);
     for (int number = 2; entryExists(candidate) && number <= MaxTrashNumber; ++number)
-        candidate = childPath(m_trash, QStringLiteral("%1 (%2)").arg(name).arg(number));
+        candidate = childPath(m_trash, QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension));
     return candidate;
 }
 

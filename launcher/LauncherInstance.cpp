@@ -58,7 +58,8 @@ LauncherInstance::~LauncherInstance()
 }
 
 WindowEndpoint::Claim LauncherInstance::claim(std::function<void(const QString &)> openFolder,
-                                              std::function<void()> close)
+                                              std::function<void()> close,
+                                              std::function<QString()> currentFolder)
 {
     m_openFolder = std::move(openFolder);
     WindowHandlers handlers;
@@ -72,6 +73,9 @@ WindowEndpoint::Claim LauncherInstance::claim(std::function<void(const QString &
             return 1;
         }
         return 0;
+    };
+    handlers.text = [currentFolder](quint32 code) {
+        return code == LauncherCurrentFolderText && currentFolder ? currentFolder() : QString();
     };
     const WindowEndpoint::Claim claim = m_endpoint.claim(windowClass(), std::move(handlers));
     if (claim != WindowEndpoint::Claim::Owned)

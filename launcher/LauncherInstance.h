@@ -15,6 +15,8 @@ inline constexpr char16_t LauncherWindowClass[] = u"KYRNav";
 // start hands its folder over instead of opening a second launcher.
 inline constexpr char LauncherObjectPath[] = "/launcher";
 inline constexpr char LauncherInterface[] = "org.kyr.Launcher";
+// Text(code) of the window interface: the folder the launcher shows.
+inline constexpr quint32 LauncherCurrentFolderText = 40001;
 
 // The single launcher of a session.
 class LauncherInstance : public QObject
@@ -26,9 +28,11 @@ public:
     ~LauncherInstance() override;
 
     // Takes the launcher's name. openFolder is called with the folder of every later start (empty when
-    // it had none), close when another program asks the launcher to end.
+    // it had none), close when another program asks the launcher to end, currentFolder to answer
+    // LauncherCurrentFolderText.
     [[nodiscard]] WindowEndpoint::Claim claim(std::function<void(const QString &)> openFolder,
-                                              std::function<void()> close);
+                                              std::function<void()> close,
+                                              std::function<QString()> currentFolder = {});
 
     // Hands folder to the running launcher; false when none answers.
     static bool forward(const QString &folder, int timeoutMs = bus::DefaultTimeoutMs);

@@ -65,6 +65,32 @@ QImage builtinTab(int width)
     return image;
 }
 
+QColor readableOn(const QImage &picture, const QColor &colour)
+{
+    if (picture.isNull())
+        return colour;
+    // The picture's average over a small copy is enough to judge the contrast.
+    const QImage small = picture.scaled(8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb pixel = small.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    }
+    const qint64 count = qMax(1, small.width() * small.height());
+    const auto luma = [](double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
+    const double under = luma(double(red) / count, double(green) / count, double(blue) / count);
+    const double text = luma(colour.red(), colour.green(), colour.blue());
+    constexpr double MinimumContrast = 96;
+    if (qAbs(text - under) >= MinimumContrast)
+        return colour;
+    return under < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 QImage tintedPicture(const QImage &picture, const QColor &colour, int transparency)
 {
     if (picture.isNull() || transparency <= 0)
@@ -99,6 +125,9 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth)
         QColor(qBound(0, a.textRed, 255), qBound(0, a.textGreen, 255), qBound(0, a.textBlue, 255));
     look.backgroundColour = QColor(qBound(0, a.backgroundRed, 255), qBound(0, a.backgroundGreen, 255),
                                    qBound(0, a.backgroundBlue, 255));
+
+    look.topTextColour = readableOn(look.tab, look.textColour);
+    look.bottomTextColour = readableOn(look.bottomBar, look.textColour);
 
     if (a.usesBackgroundPicture()) {
         look.background = loadFirst(

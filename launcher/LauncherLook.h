@@ -29,6 +29,10 @@ struct LauncherLook
     QFont font;
     QColor textColour;
     QColor backgroundColour;
+    // The text colour on each bar: the list's text colour, or black or white where that colour would
+    // vanish on the bar's picture.
+    QColor topTextColour;
+    QColor bottomTextColour;
 
     // Loads the look of a theme folder (creating its "Launcher" folder when missing). screenWidth sizes
     // the built-in bars.
@@ -44,6 +48,9 @@ struct LauncherLook
 // The desktop picture with the background colour laid over it at (100 - transparency) percent; the picture
 // as it is for a transparency of 0.
 QImage tintedPicture(const QImage &picture, const QColor &colour, int transparency);
+
+// colour when it stands out from the picture's average colour, else black or white, whichever does.
+QColor readableOn(const QImage &picture, const QColor &colour);
 
 // The built-in bars, drawn for a screen width.
 QImage builtinTopBar(int width);

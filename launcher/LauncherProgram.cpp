@@ -43,7 +43,8 @@ int runLauncher(int argc, char **argv)
         [&window] {
             if (window)
                 window->close();
-        });
+        },
+        [&window] { return window ? window->currentFolder() : QString(); });
     if (claim == WindowEndpoint::Claim::AlreadyRunning) {
         if (!LauncherInstance::forward(folder))
             qCWarning(lcLauncherProgram) << "the running launcher did not answer";
