@@ -3,6 +3,7 @@
 // same way: from building the window to its first complete drawing), and how long a frame of scrolling
 // takes. Prints the figures and the goal; run it by hand (offscreen unless QT_QPA_PLATFORM says otherwise).
 #include "common/Shortcut.h"
+#include "launcher/LauncherIcons.h"
 #include "launcher/LauncherLook.h"
 #include "launcher/LauncherModel.h"
 #include "launcher/LauncherView.h"
@@ -99,6 +100,16 @@ QString makeTheme(const QString &root)
     return theme + QStringLiteral("/Default");
 }
 
+// Lets the view lay out its items (list views do it from the event loop) and draws it; fails when the
+// first entry was not laid out, so a figure never leaves out the drawing of the icons.
+void showFirstScreen(QListView *view)
+{
+    QCoreApplication::processEvents();
+    if (!view->indexAt(QPoint(view->gridSize().width() / 2, view->gridSize().height() / 2)).isValid())
+        qFatal("the first entry was not laid out");
+    (void)view->grab();
+}
+
 std::vector<qint64> sorted(std::vector<qint64> times)
 {
     std::sort(times.begin(), times.end());
@@ -118,6 +129,7 @@ qint64 timeLauncher(const LauncherSetup &setup)
     LauncherWindow window(setup);
     window.resize(Screen);
     window.show();
+    showFirstScreen(window.view());
     const QPixmap frame = window.grab();
     const qint64 elapsed = timer.nsecsElapsed();
     if (frame.isNull() || window.model()->rowCount() != Entries)
@@ -140,11 +152,92 @@ qint64 timeBaseline(const QIcon &icon, QSize grid)
         new QListWidgetItem(icon, QStringLiteral("Entry %1").arg(i, 3, 10, QLatin1Char('0')), &list);
     list.resize(Screen);
     list.show();
+    showFirstScreen(&list);
     const QPixmap frame = list.grab();
     const qint64 elapsed = timer.nsecsElapsed();
     if (frame.isNull())
         qFatal("the baseline did not draw");
     return elapsed;
+}
+
+// Where the launcher's time goes: the look (pictures), the listing and the icons of one screen.
+void parts(const LauncherSetup &setup)
+{
+    const auto timed = [](const std::function<void()> &step) {
+        std::vector<qint64> times;
+        for (int i = 0; i < Rounds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            step();
+            times.push_back(timer.nsecsElapsed());
+        }
+        return ms(sorted(times)[times.size() / 2]);
+    };
+    const double look = timed([&] { (void)LauncherLook::load(setup.themeFolder, Screen.width()); });
+    QList<LauncherItem> items;
+    const double listing =
+        timed([&] { items = listLauncherFolder(setup.startFolder, readDisplayMode(setup.startFolder)); });
+    const double icons = timed([&] {
+        LauncherIcons icons(setup.themeFolder, setup.themeRoot, largeIconSize(Screen.width()));
+        for (int i = 0; i < 24 && i < items.size(); ++i)
+            (void)icons.iconFor(setup.startFolder, items.at(i));
+    });
+    out() << "  parts: look " << QString::number(look, 'f', 2) << " ms, listing "
+          << QString::number(listing, 'f', 2) << " ms, icons of one screen " << QString::number(icons, 'f', 2)
+          << " ms\n";
+}
+
+// Opening a folder in a running launcher (listing it and drawing its first screen), against filling a
+// shown list widget with 500 plain icons and drawing it.
+void opening(const LauncherSetup &setup, const QIcon &icon, QSize grid)
+{
+    LauncherSetup empty = setup;
+    empty.startFolder = setup.dataRoot + QStringLiteral("Empty");
+    QDir().mkpath(empty.startFolder);
+    LauncherWindow window(empty);
+    window.resize(Screen);
+    window.show();
+    (void)window.grab();
+
+    QListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setMovement(QListView::Static);
+    list.setResizeMode(QListView::Adjust);
+    list.setUniformItemSizes(true);
+    list.setGridSize(grid);
+    list.setIconSize(QSize(largeIconSize(Screen.width()), largeIconSize(Screen.width())));
+    list.resize(window.view()->size());
+    list.show();
+    (void)list.grab();
+
+    std::vector<qint64> launcherTimes, baselineTimes;
+    for (int round = 0; round < Rounds; ++round) {
+        window.openFolder(empty.startFolder);
+        list.clear();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < Entries; ++i)
+            new QListWidgetItem(icon, QStringLiteral("Entry %1").arg(i, 3, 10, QLatin1Char('0')), &list);
+        showFirstScreen(&list);
+        baselineTimes.push_back(timer.nsecsElapsed());
+        timer.restart();
+        window.openFolder(setup.startFolder);
+        showFirstScreen(window.view());
+        launcherTimes.push_back(timer.nsecsElapsed());
+        if (window.model()->rowCount() != Entries)
+            qFatal("the launcher did not list the folder");
+    }
+    const double first = ms(launcherTimes.front()) / ms(baselineTimes.front());
+    const double launcherMs = ms(sorted(launcherTimes)[launcherTimes.size() / 2]);
+    const double baselineMs = ms(sorted(baselineTimes)[baselineTimes.size() / 2]);
+    const double ratio = launcherMs / baselineMs;
+    out() << "opening a folder of " << Entries << " entries in the running launcher, median of " << Rounds
+          << " rounds:\n"
+          << "  launcher " << QString::number(launcherMs, 'f', 2) << " ms, list widget filled with "
+          << Entries << " plain icons " << QString::number(baselineMs, 'f', 2) << " ms\n"
+          << "  ratio " << QString::number(ratio, 'f', 2) << " (goal at most " << Goal << ": "
+          << (ratio <= Goal ? "met" : "not met") << "); first round ratio " << QString::number(first, 'f', 2)
+          << "\n";
 }
 
 void scrolling(const LauncherSetup &setup)
@@ -157,6 +250,7 @@ void scrolling(const LauncherSetup &setup)
     QScrollBar *bar = view->verticalScrollBar();
     std::vector<qint64> frames;
     frames.reserve(ScrollFrames);
+    QImage frame(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int direction = ScrollStep;
     for (int i = 0; i < ScrollFrames; ++i) {
         if (bar->value() + direction > bar->maximum() || bar->value() + direction < 0)
@@ -164,7 +258,7 @@ void scrolling(const LauncherSetup &setup)
         QElapsedTimer timer;
         timer.start();
         bar->setValue(bar->value() + direction);
-        view->viewport()->repaint();
+        view->viewport()->render(&frame);
         frames.push_back(timer.nsecsElapsed());
     }
     const std::vector<qint64> s = sorted(frames);
@@ -217,7 +311,7 @@ int main(int argc, char **argv)
     const double ratio = launcherMs / baselineMs;
     const double coldRatio = ms(coldLauncher) / ms(coldBaseline);
 
-    out() << "first screen of a folder of " << Entries << " entries at " << Screen.width() << "x"
+    out() << "starting with a folder of " << Entries << " entries at " << Screen.width() << "x"
           << Screen.height() << ", median of " << Rounds - 1 << " warm rounds:\n"
           << "  launcher " << QString::number(launcherMs, 'f', 2)
           << " ms, minimal Qt window with plain icons " << QString::number(baselineMs, 'f', 2) << " ms\n"
@@ -226,6 +320,8 @@ int main(int argc, char **argv)
           << "  first (cold) round: launcher " << QString::number(ms(coldLauncher), 'f', 2)
           << " ms, baseline " << QString::number(ms(coldBaseline), 'f', 2) << " ms, ratio "
           << QString::number(coldRatio, 'f', 2) << " (" << (coldRatio <= Goal ? "met" : "not met") << ")\n";
+    opening(setup, icon, grid);
+    parts(setup);
     scrolling(setup);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "launcher/AppearanceDialog.h"
 
+#include "common/AtomicFile.h"
 #include "common/Format.h"
 #include "filebrowser/FileBrowserClient.h"
 #include "launcher/DialogLook.h"
@@ -49,6 +50,7 @@ constexpr int SwatchHeight = 25;
 constexpr int MaxSpacing = 400;
 constexpr int MaxFontHeight = 200;
 constexpr int MaxFontWeight = 1000;
+constexpr qint64 MaxBackgroundBytes = qint64(64) << 20;
 
 QString launcherText(int number)
 {
@@ -358,12 +360,18 @@ void AppearanceDialog::chooseBackground()
     if (askService().ask(this, launcherText(TextBackgroundCaption), launcherText(TextBackgroundQuestion),
                          AskButtons::YesNo, AskIcon::Question) != Answer::Yes)
         return;
+    // Whatever its format, the picture is kept as "Background.png" (pictures load by their content); the
+    // old one is replaced only once the copy is whole.
     const QString destination = launcherThemeFolder(m_themeFolder) + QStringLiteral("/Background.png");
-    QFile::remove(destination);
-    if (!QFile::copy(chosen, destination))
-        askService().tell(this, Caption, QStringLiteral("The picture could not be copied."), AskIcon::Error);
-    else
-        m_backgroundPicture->setChecked(true);
+    QFile source(chosen);
+    QString error;
+    if (!source.open(QIODevice::ReadOnly) || source.size() > MaxBackgroundBytes ||
+        !writeFileAtomically(destination, source.readAll(), &error)) {
+        askService().tell(this, Caption, QStringLiteral("The picture could not be copied. %1").arg(error),
+                          AskIcon::Error);
+        return;
+    }
+    m_backgroundPicture->setChecked(true);
 }
 
 void AppearanceDialog::showAbout()

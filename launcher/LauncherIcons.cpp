@@ -1,11 +1,13 @@
 #include "launcher/LauncherIcons.h"
 
+#include "common/Shortcut.h"
 #include "library/PictureLoader.h"
 #include "library/fileops/FolderOperations.h"
 #include "library/icons/BuiltinIcons.h"
 #include "library/icons/ThemeIcons.h"
 #include "platform/FileIcons.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +17,7 @@ namespace kyr {
 namespace {
 
 const QString ImageExtension = QStringLiteral(".png");
+constexpr qsizetype MaxCachedIcons = 512;
 
 QImage blank(int size)
 {
@@ -92,6 +95,28 @@ QImage LauncherIcons::fitted(QImage image) const
     return image.scaled(m_size, m_size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The platform shows a plain file by its type, so one picture serves every file of a type; shortcuts to
+// the same target, desktop entries and folders are kept by their path.
+QString LauncherIcons::platformKey(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || path.endsWith(QLatin1String(".desktop")) || isShortcutPath(path))
+        return path;
+    return (info.isExecutable() ? QStringLiteral("x:") : QStringLiteral("f:")) + info.suffix().toLower();
+}
+
+QImage LauncherIcons::platformIcon(const QString &path)
+{
+    const QString key = platformKey(path);
+    auto found = m_platform.constFind(key);
+    if (found != m_platform.constEnd())
+        return *found;
+    QImage image = fileIconImage(path, m_size);
+    if (m_platform.size() < MaxCachedIcons)
+        m_platform.insert(key, image);
+    return image;
+}
+
 QImage LauncherIcons::defaultFolderIcon()
 {
     if (m_defaultFolder.isNull()) {
@@ -129,7 +154,7 @@ QImage LauncherIcons::iconFor(const QString &folder, const LauncherItem &item)
         image = defaultFolderIcon();
         break;
     case CustomIconChoice::PlatformIcon:
-        image = fileIconImage(choice.path, m_size);
+        image = platformIcon(choice.path);
         break;
     case CustomIconChoice::None:
         break;

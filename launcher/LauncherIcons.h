@@ -2,6 +2,7 @@
 
 #include "launcher/model/LauncherItems.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -27,6 +28,8 @@ public:
 
 private:
     QImage fitted(QImage image) const;
+    QImage platformIcon(const QString &path);
+    static QString platformKey(const QString &path);
 
     QString m_themeFolder;
     QString m_themeRoot;
@@ -34,6 +37,7 @@ private:
     QImage m_defaultFolder;
     QImage m_theme;
     QImage m_package;
+    QHash<QString, QImage> m_platform;
 };
 
 } // namespace kyr

@@ -1,7 +1,6 @@
 #include "launcher/LauncherLook.h"
 
 #include "library/PictureLoader.h"
-#include "library/icons/ThemeIcons.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -15,7 +14,6 @@ constexpr int BaseWidth = 240;
 constexpr int BaseTopBar = 24;
 constexpr int BaseBottomBar = 20;
 constexpr int BaseTab = 60;
-constexpr quint32 ColourKey = 0x00808000; // red 0, green 128, blue 128 in the platform's order
 
 int scaleFor(int width)
 {
@@ -95,12 +93,22 @@ QImage tintedPicture(const QImage &picture, const QColor &colour, int transparen
 {
     if (picture.isNull() || transparency <= 0)
         return picture;
-    QImage tinted = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage over(tinted.size(), QImage::Format_ARGB32);
-    over.fill(colour);
-    drawTranslucent(tinted, over, 0, 0, 0, 0, 100 - qBound(0, transparency, 100), tinted.width(),
-                    tinted.height(), ColourKey);
-    return tinted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The colour laid over every pixel at (100 - transparency) percent, in the integer steps of the
+    // library's translucent drawing; a colour that is the transparent key lays nothing.
+    if (colour.rgb() == qRgb(0, 128, 128))
+        return picture;
+    const int p = 100 - qBound(0, transparency, 100);
+    QImage tinted = picture.convertToFormat(QImage::Format_RGB32);
+    const auto blend = [p](int a, int b) { return a * (100 - p) / 100 + b * p / 100; };
+    const int red = colour.red(), green = colour.green(), blue = colour.blue();
+    for (int y = 0; y < tinted.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) {
+            const QRgb pixel = line[x];
+            line[x] = qRgb(blend(qRed(pixel), red), blend(qGreen(pixel), green), blend(qBlue(pixel), blue));
+        }
+    }
+    return tinted;
 }
 
 LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth)

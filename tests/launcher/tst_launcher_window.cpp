@@ -5,10 +5,12 @@
 #include "common/TextWriter.h"
 #include "launcher/AppearanceDialog.h"
 #include "launcher/LauncherBars.h"
+#include "launcher/LauncherLook.h"
 #include "launcher/LauncherModel.h"
 #include "launcher/LauncherView.h"
 #include "launcher/LauncherWindow.h"
 #include "launcher/model/LauncherAppearance.h"
+#include "library/icons/ThemeIcons.h"
 #include "platform/AskService.h"
 #include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
@@ -16,9 +18,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace kyr;
 
@@ -246,6 +250,49 @@ private slots:
         QCOMPARE(window.model()->rowOf(QStringLiteral("$.folder")), -1);
         window.setDisplayMode(DisplayMode::Programs);
         QCOMPARE(itemNamed(window, QStringLiteral("Tool.exe")).label, QStringLiteral("Tool"));
+    }
+
+    void holdingAnEntryShowsItsMenuAndOpensNothing()
+    {
+        LauncherWindow window(setup());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LauncherView *view = window.view();
+        const QRect cell =
+            view->visualRect(window.model()->index(window.model()->rowOf(QStringLiteral("Tool.exe"))));
+        QStringList shown;
+        QTimer::singleShot(LauncherView::HoldMs + 300, this, [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const QAction *action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+        });
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 3000);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(shown, (QStringList{"Send To", "", "Cut", "Copy", "", "Delete", "Rename"}));
+        QCOMPARE(test::recordedLaunches(), QStringList());
+
+        // A short tap on the same entry starts it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(test::recordedLaunches(), QStringList{m_root->path() + QStringLiteral("Work/Tool.exe")});
+    }
+
+    void theTintMatchesTheLibrarysTranslucentDrawing()
+    {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 37, y * 51, 200 - x * 9));
+        const QColor colour(10, 200, 90);
+        QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+        QImage over(picture.size(), QImage::Format_ARGB32);
+        over.fill(colour);
+        QVERIFY(drawTranslucent(expected, over, 0, 0, 0, 0, 100 - 35, 7, 5, 0x00808000));
+        QCOMPARE(tintedPicture(picture, colour, 35).convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(tintedPicture(picture, colour, 0), picture);
     }
 
     void aLongPathKeepsItsEndOnTheTab()
