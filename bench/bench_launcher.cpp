@@ -177,14 +177,14 @@ void parts(const LauncherSetup &setup)
     QList<LauncherItem> items;
     const double listing =
         timed([&] { items = listLauncherFolder(setup.startFolder, readDisplayMode(setup.startFolder)); });
-    const double icons = timed([&] {
+    const double iconsMs = timed([&] {
         LauncherIcons icons(setup.themeFolder, setup.themeRoot, largeIconSize(Screen.width()));
         for (int i = 0; i < 24 && i < items.size(); ++i)
             (void)icons.iconFor(setup.startFolder, items.at(i));
     });
     out() << "  parts: look " << QString::number(look, 'f', 2) << " ms, listing "
-          << QString::number(listing, 'f', 2) << " ms, icons of one screen " << QString::number(icons, 'f', 2)
-          << " ms\n";
+          << QString::number(listing, 'f', 2) << " ms, icons of one screen "
+          << QString::number(iconsMs, 'f', 2) << " ms\n";
 }
 
 // Opening a folder in a running launcher (listing it and drawing its first screen), against filling a

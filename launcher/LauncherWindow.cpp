@@ -44,6 +44,7 @@ const QString Caption = QStringLiteral("KYRLauncher");
 constexpr int BaseWidth = 240;
 constexpr int CommandBarHeight = 28;
 constexpr int CommandIcon = 16;
+constexpr int CommandFontPixels = 12;
 
 int scaleFor(int width)
 {
@@ -146,8 +147,9 @@ QWidget *LauncherWindow::buildCommandBar()
     grey.setColor(QPalette::ButtonText, Qt::black);
     bar->setPalette(grey);
     QFont font = bar->font();
-    font.setPixelSize(12 * scale);
+    font.setPixelSize(CommandFontPixels * scale);
     bar->setFont(font);
+    m_menuFont = font;
 
     auto makeMenuButton = [bar](const QString &label, const QString &name) {
         auto *button = new QToolButton(bar);
@@ -157,6 +159,7 @@ QWidget *LauncherWindow::buildCommandBar()
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAutoRaise(true);
         button->setMenu(new QMenu(button));
+        button->menu()->setFont(button->font());
         return button;
     };
     QToolButton *tools = makeMenuButton(QStringLiteral("Tools"), QStringLiteral("toolsButton"));
@@ -449,6 +452,7 @@ void LauncherWindow::showAppearance()
 QMenu *LauncherWindow::sendToMenu(QWidget *parent, const LauncherItem &item)
 {
     auto *menu = new QMenu(text(TextSendTo), parent);
+    menu->setFont(m_menuFont);
     struct Entry
     {
         int textNumber;
@@ -475,6 +479,7 @@ void LauncherWindow::showItemMenu(const QModelIndex &index, const QPoint &global
         return;
     const LauncherItem item = *found;
     QMenu menu(this);
+    menu.setFont(m_menuFont);
     menu.addMenu(sendToMenu(&menu, item));
     menu.addSeparator();
     menu.addAction(text(TextCut), this, [this, item] { cutItem(item); });
@@ -488,7 +493,9 @@ void LauncherWindow::showItemMenu(const QModelIndex &index, const QPoint &global
 void LauncherWindow::showSpaceMenu(const QPoint &globalPosition)
 {
     QMenu menu(this);
+    menu.setFont(m_menuFont);
     QMenu *create = menu.addMenu(text(TextNew));
+    create->setFont(m_menuFont);
     create->addAction(text(TextNewShortcut), this, [this] { newShortcut(); });
     create->addAction(text(TextNewFolder), this, [this] { newFolder(); });
     menu.addSeparator();

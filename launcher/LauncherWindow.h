@@ -101,6 +101,7 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_refillTimer;
     int m_refills = 0;
+    QFont m_menuFont;
 
     LauncherTopBar *m_topBar = nullptr;
     LauncherView *m_view = nullptr;
