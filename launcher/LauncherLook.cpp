@@ -1,0 +1,182 @@
+#include "launcher/LauncherLook.h"
+
+#include "library/PictureLoader.h"
+
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace kyr {
+
+namespace {
+
+constexpr int BaseWidth = 240;
+constexpr int BaseTopBar = 24;
+constexpr int BaseBottomBar = 20;
+constexpr int BaseTab = 60;
+
+int scaleFor(int width)
+{
+    return qBound(1, width / BaseWidth, 4);
+}
+
+QImage gradient(int width, int height, QColor top, QColor bottom)
+{
+    QImage image(qMax(1, width), qMax(1, height), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 0, height);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter.fillRect(image.rect(), fill);
+    return image;
+}
+
+QImage loadFirst(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QImage image = loadPicture(path, {});
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+} // namespace
+
+QImage builtinTopBar(int width)
+{
+    return gradient(width, BaseTopBar * scaleFor(width), QColor(222, 230, 245), QColor(176, 192, 222));
+}
+
+QImage builtinBottomBar(int width)
+{
+    return gradient(width, BaseBottomBar * scaleFor(width), QColor(200, 210, 230), QColor(160, 176, 206));
+}
+
+QImage builtinTab(int width)
+{
+    const int scale = scaleFor(width);
+    QImage image =
+        gradient(BaseTab * scale, BaseTopBar * scale, QColor(255, 255, 255), QColor(226, 232, 244));
+    QPainter painter(&image);
+    painter.fillRect(image.width() - scale, 0, scale, image.height(), QColor(130, 146, 180));
+    return image;
+}
+
+QColor readableOn(const QImage &picture, const QColor &colour)
+{
+    if (picture.isNull())
+        return colour;
+    // The picture's average over a small copy is enough to judge the contrast.
+    const QImage small = picture.scaled(8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb pixel = small.pixel(x, y);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+        }
+    }
+    const qint64 count = qMax(1, small.width() * small.height());
+    const auto luma = [](double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
+    const double under = luma(double(red) / count, double(green) / count, double(blue) / count);
+    const double text = luma(colour.red(), colour.green(), colour.blue());
+    constexpr double MinimumContrast = 96;
+    if (qAbs(text - under) >= MinimumContrast)
+        return colour;
+    return under < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QImage tintedPicture(const QImage &picture, const QColor &colour, int transparency)
+{
+    if (picture.isNull() || transparency <= 0)
+        return picture;
+    // The colour laid over every pixel at (100 - transparency) percent, in the integer steps of the
+    // library's translucent drawing; a colour that is the transparent key lays nothing.
+    if (colour.rgb() == qRgb(0, 128, 128))
+        return picture;
+    const int p = 100 - qBound(0, transparency, 100);
+    QImage tinted = picture.convertToFormat(QImage::Format_RGB32);
+    const auto blend = [p](int a, int b) { return a * (100 - p) / 100 + b * p / 100; };
+    const int red = colour.red(), green = colour.green(), blue = colour.blue();
+    for (int y = 0; y < tinted.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) {
+            const QRgb pixel = line[x];
+            line[x] = qRgb(blend(qRed(pixel), red), blend(qGreen(pixel), green), blend(qBlue(pixel), blue));
+        }
+    }
+    return tinted;
+}
+
+LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth)
+{
+    LauncherLook look;
+    const QString folder = launcherThemeFolder(themeFolder);
+    QDir().mkpath(folder);
+    look.appearance = readAppearance(appearanceFilePath(themeFolder));
+    const LauncherAppearance &a = look.appearance;
+
+    look.topBar = loadPicture(folder + QStringLiteral("/TopBg.png"), {});
+    if (look.topBar.isNull())
+        look.topBar = builtinTopBar(screenWidth);
+    look.bottomBar = loadPicture(folder + QStringLiteral("/BottomBg.png"), {});
+    if (look.bottomBar.isNull())
+        look.bottomBar = builtinBottomBar(screenWidth);
+    look.tab = loadPicture(folder + QStringLiteral("/Tab.png"), {});
+    if (look.tab.isNull())
+        look.tab = builtinTab(screenWidth);
+
+    look.textColour =
+        QColor(qBound(0, a.textRed, 255), qBound(0, a.textGreen, 255), qBound(0, a.textBlue, 255));
+    look.backgroundColour = QColor(qBound(0, a.backgroundRed, 255), qBound(0, a.backgroundGreen, 255),
+                                   qBound(0, a.backgroundBlue, 255));
+
+    look.topTextColour = readableOn(look.tab, look.textColour);
+    look.bottomTextColour = readableOn(look.bottomBar, look.textColour);
+
+    if (a.usesBackgroundPicture()) {
+        look.background = loadFirst(
+            {folder + QStringLiteral("/Background.png"), folder + QStringLiteral("/Background.bmp")});
+        if (!look.background.isNull()) {
+            look.backdrop = Backdrop::OwnPicture;
+        } else {
+            look.background =
+                loadFirst({themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")});
+            if (!look.background.isNull()) {
+                look.background = tintedPicture(look.background, look.backgroundColour, a.transparency);
+                look.backdrop = Backdrop::DesktopPicture;
+            }
+        }
+    }
+    if (look.background.isNull())
+        look.appearance.backgroundPicture = 0;
+
+    look.font = QFont(a.face.isEmpty() ? QStringLiteral("Sans") : a.face);
+    look.font.setPixelSize(qBound(6, a.fontHeight > 0 ? a.fontHeight : 13, 200));
+    if (a.fontWeight > 0)
+        look.font.setWeight(QFont::Weight(qBound(1, a.fontWeight, 1000)));
+    if (a.fontWidth > 0)
+        look.font.setStretch(qBound(25, a.fontWidth * 200 / qMax(1, look.font.pixelSize()), 400));
+    return look;
+}
+
+QImage LauncherLook::backdropImage(QSize windowSize, QSize viewportSize, int topOffset) const
+{
+    QImage image(viewportSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(backgroundColour);
+    if (backdrop == Backdrop::Colour || background.isNull() || image.isNull())
+        return image;
+    QPainter painter(&image);
+    if (backdrop == Backdrop::OwnPicture) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, -topOffset), windowSize), background);
+    } else {
+        painter.drawImage(QPoint(0, 0), background, QRect(QPoint(0, topOffset), viewportSize));
+    }
+    return image;
+}
+
+} // namespace kyr

@@ -1,0 +1,324 @@
+// The launcher's window on fixture folders (offscreen, with the fakes): what it lists and shows, what a
+// tap opens, the remembered folder, the debounced refresh, the commands that ask the user, and the
+// appearance dialog.
+#include "common/Shortcut.h"
+#include "common/TextWriter.h"
+#include "launcher/AppearanceDialog.h"
+#include "launcher/LauncherBars.h"
+#include "launcher/LauncherLook.h"
+#include "launcher/LauncherModel.h"
+#include "launcher/LauncherView.h"
+#include "launcher/LauncherWindow.h"
+#include "launcher/model/LauncherAppearance.h"
+#include "library/icons/ThemeIcons.h"
+#include "platform/AskService.h"
+#include "tests/support/FakeCalls.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace kyr;
+
+namespace {
+
+void writeFile(const QString &path, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    if (executable)
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+}
+
+QStringList askedTexts()
+{
+    QStringList texts;
+    for (const FakeCall &call : fakelog::recorded()) {
+        if (call.kind == u"ask")
+            texts << call.values.join(u'|');
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestLauncherWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::TempDataRoot *m_root = nullptr;
+    QString m_folder;
+    QString m_theme;
+
+    LauncherSetup setup(bool startedWithFolder = true) const
+    {
+        LauncherSetup s;
+        s.themeFolder = m_theme;
+        s.themeRoot = QFileInfo(m_theme).absolutePath();
+        s.dataRoot = m_root->path();
+        s.trashFolder = m_root->filePath(QStringLiteral("User/Trash"));
+        s.startFolder = startedWithFolder ? m_folder : QString();
+        s.startedWithFolder = startedWithFolder;
+        return s;
+    }
+
+    QStringList shownLabels(const LauncherWindow &window) const
+    {
+        QStringList labels;
+        for (const LauncherItem &item : window.model()->items())
+            labels << item.label;
+        return labels;
+    }
+
+    const LauncherItem &itemNamed(const LauncherWindow &window, const QString &fileName) const
+    {
+        const int row = window.model()->rowOf(fileName);
+        static const LauncherItem none;
+        return row >= 0 ? window.model()->items().at(row) : none;
+    }
+
+private slots:
+    void init()
+    {
+        fakelog::clear();
+        m_root = new test::TempDataRoot;
+        m_folder = m_root->filePath(QStringLiteral("Work"));
+        m_theme = m_root->filePath(QStringLiteral("Themes/Test/Test"));
+        QDir().mkpath(m_theme);
+        writeFile(m_folder + QStringLiteral("/Tool.exe"), true);
+        writeFile(m_folder + QStringLiteral("/Blue.olm"));
+        writeFile(m_folder + QStringLiteral("/Sub/inner.txt"));
+        writeFile(m_folder + QStringLiteral("/Night/olm.def"));
+        QVERIFY(writeShortcutFile(m_folder + QStringLiteral("/To Sub.lnk"),
+                                  Shortcut{33, m_folder + QStringLiteral("/Sub"), {}}));
+        QVERIFY(writeShortcutFile(m_folder + QStringLiteral("/Mine.lnk"),
+                                  folderShortcut(m_root->path() + QStringLiteral("KYRLauncher.exe"),
+                                                 m_folder + QStringLiteral("/Sub"))));
+        QVERIFY(writeShortcutFile(m_folder + QStringLiteral("/Run.lnk"),
+                                  Shortcut{33, m_folder + QStringLiteral("/Tool.exe"), {}}));
+    }
+
+    void cleanup()
+    {
+        delete m_root;
+        m_root = nullptr;
+    }
+
+    void listsTheFolderWithIconsAndBars()
+    {
+        LauncherWindow window(setup());
+        QCOMPARE(window.currentFolder(), m_folder);
+        QCOMPARE(shownLabels(window), (QStringList{"Sub", "Night", "Mine", "Run", "To Sub", "Tool", "Blue"}));
+        for (const QString &name :
+             {QStringLiteral("Sub"), QStringLiteral("Night"), QStringLiteral("Blue.olm")}) {
+            const QModelIndex index = window.model()->index(window.model()->rowOf(name));
+            QVERIFY2(!index.data(Qt::DecorationRole).value<QPixmap>().isNull(), qPrintable(name));
+        }
+        QCOMPARE(window.findChild<LauncherTopBar *>()->text(), m_folder);
+        QVERIFY(window.findChild<LauncherBottomBar *>()->text().contains(QStringLiteral("free")));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Work"));
+    }
+
+    void aTapOpensWhatTheEntryIs_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("folderAfter"); // relative to the fixture folder
+        QTest::addColumn<QString>("launch");      // "" when nothing is started
+        QTest::newRow("folder") << "Sub"
+                                << "/Sub"
+                                << "";
+        QTest::newRow("shortcut to a folder") << "To Sub.lnk"
+                                              << "/Sub"
+                                              << "";
+        QTest::newRow("launcher shortcut") << "Mine.lnk"
+                                           << "/Sub"
+                                           << "";
+        QTest::newRow("program") << "Tool.exe"
+                                 << ""
+                                 << "Work/Tool.exe";
+        QTest::newRow("shortcut to a program") << "Run.lnk"
+                                               << ""
+                                               << "Work/Run.lnk";
+        QTest::newRow("package") << "Blue.olm"
+                                 << ""
+                                 << "Unpackage.exe|ROOT/Work/Blue.olm";
+    }
+
+    void aTapOpensWhatTheEntryIs()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, folderAfter);
+        QFETCH(QString, launch);
+        LauncherWindow window(setup());
+        window.openItem(itemNamed(window, fileName));
+        QCOMPARE(window.currentFolder(), m_folder + folderAfter);
+        const QString root = m_root->path();
+        QCOMPARE(test::recordedLaunches(), launch.isEmpty()
+                                               ? QStringList()
+                                               : QStringList{root + QString(launch).replace("ROOT/", root)});
+    }
+
+    void aThemeFolderSwitchesTheShellAndCloses()
+    {
+        QFile::remove(m_folder + QStringLiteral("/Night/olm.def"));
+        QVERIFY(writeTextFile(m_folder + QStringLiteral("/Night/olm.def"), u"Disabled\nNight.png"));
+        LauncherWindow window(setup());
+        window.show();
+        window.openItem(itemNamed(window, QStringLiteral("Night")));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(test::recordedLaunches(), QStringList{m_root->path() + QStringLiteral("KYR.exe|SWITCH")});
+        QCOMPARE(readTextFile(m_root->filePath(QStringLiteral("User/Config/switch.dat"))), m_folder);
+    }
+
+    void theLastFolderIsRememberedUnlessOneWasGiven()
+    {
+        {
+            LauncherWindow window(setup(true));
+            window.openFolder(m_folder + QStringLiteral("/Sub"));
+        }
+        QVERIFY(!QFile::exists(m_root->filePath(QStringLiteral("kyrcache.dat"))));
+        {
+            QVERIFY(writeLastFolder(m_root->filePath(QStringLiteral("kyrcache.dat")), m_folder));
+            LauncherWindow window(setup(false));
+            QCOMPARE(window.currentFolder(), m_folder);
+            window.openFolder(m_folder + QStringLiteral("/Sub"));
+            window.goUp();
+            window.goUp();
+        }
+        QCOMPARE(readLastFolder(m_root->filePath(QStringLiteral("kyrcache.dat"))), m_root->path().chopped(1));
+        LauncherWindow missing(setup(true));
+        missing.openFolder(m_root->filePath(QStringLiteral("gone")));
+        QCOMPARE(missing.currentFolder(), QStringLiteral("/"));
+    }
+
+    void aBurstOfChangesRefillsOnce()
+    {
+        LauncherWindow window(setup());
+        const int before = window.refillCount();
+        const int rows = window.model()->rowCount();
+        for (int i = 0; i < 100; ++i)
+            writeFile(m_folder + QStringLiteral("/p%1.exe").arg(i));
+        QTRY_COMPARE(window.model()->rowCount(), rows + 100);
+        QTest::qWait(LauncherWindow::RefillDelayMs * 2);
+        QVERIFY2(window.refillCount() - before <= 2,
+                 qPrintable(QString::number(window.refillCount() - before)));
+    }
+
+    void deleteAsksFirstAndUsesTheTrash()
+    {
+        LauncherWindow window(setup());
+        queueFakeAnswer(Answer::No);
+        window.deleteItem(itemNamed(window, QStringLiteral("Tool.exe")));
+        QVERIFY(QFile::exists(m_folder + QStringLiteral("/Tool.exe")));
+        queueFakeAnswer(Answer::Yes);
+        window.deleteItem(itemNamed(window, QStringLiteral("Tool.exe")));
+        QVERIFY(!QFile::exists(m_folder + QStringLiteral("/Tool.exe")));
+        QVERIFY(QFile::exists(m_root->filePath(QStringLiteral("User/Trash/Tool.exe"))));
+        QCOMPARE(window.model()->rowOf(QStringLiteral("Tool.exe")), -1);
+        QVERIFY(askedTexts().front().contains(QStringLiteral("Tool.exe")));
+    }
+
+    void aPasteIntoItselfIsRefusedAndTold()
+    {
+        LauncherWindow window(setup());
+        window.copyItem(itemNamed(window, QStringLiteral("Sub")));
+        window.openFolder(m_folder + QStringLiteral("/Sub"));
+        window.paste();
+        QVERIFY(window.clipboard().isEmpty());
+        QCOMPARE(QDir(m_folder + QStringLiteral("/Sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"inner.txt"});
+        QVERIFY(askedTexts().join(u'\n').contains(QStringLiteral("inside itself")));
+    }
+
+    void showAllIsKeptInTheFolder()
+    {
+        LauncherWindow window(setup());
+        window.setDisplayMode(DisplayMode::All);
+        QCOMPARE(window.displayMode(), DisplayMode::All);
+        QVERIFY(window.model()->rowOf(QStringLiteral("Tool.exe")) >= 0);
+        QCOMPARE(itemNamed(window, QStringLiteral("Tool.exe")).label, QStringLiteral("Tool.exe"));
+        QCOMPARE(window.model()->rowOf(QStringLiteral("$.folder")), -1);
+        window.setDisplayMode(DisplayMode::Programs);
+        QCOMPARE(itemNamed(window, QStringLiteral("Tool.exe")).label, QStringLiteral("Tool"));
+    }
+
+    void holdingAnEntryShowsItsMenuAndOpensNothing()
+    {
+        LauncherWindow window(setup());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LauncherView *view = window.view();
+        const QRect cell =
+            view->visualRect(window.model()->index(window.model()->rowOf(QStringLiteral("Tool.exe"))));
+        QStringList shown;
+        QTimer::singleShot(LauncherView::HoldMs + 300, this, [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const QAction *action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+        });
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 3000);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(shown, (QStringList{"Send To", "", "Cut", "Copy", "", "Delete", "Rename"}));
+        QCOMPARE(test::recordedLaunches(), QStringList());
+
+        // A short tap on the same entry starts it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(test::recordedLaunches(), QStringList{m_root->path() + QStringLiteral("Work/Tool.exe")});
+    }
+
+    void theTintMatchesTheLibrarysTranslucentDrawing()
+    {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 37, y * 51, 200 - x * 9));
+        const QColor colour(10, 200, 90);
+        QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+        QImage over(picture.size(), QImage::Format_ARGB32);
+        over.fill(colour);
+        QVERIFY(drawTranslucent(expected, over, 0, 0, 0, 0, 100 - 35, 7, 5, 0x00808000));
+        QCOMPARE(tintedPicture(picture, colour, 35).convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(tintedPicture(picture, colour, 0), picture);
+    }
+
+    void aLongPathKeepsItsEndOnTheTab()
+    {
+        const QFontMetrics metrics(QFont(QStringLiteral("Sans")));
+        const QString path = QStringLiteral("/a/very/long/path/that/does/not/fit/on/the/tab/at/all/Folder");
+        const QString shown = fittedTabText(path, metrics, 150);
+        QVERIFY(shown.startsWith(QStringLiteral("...")));
+        QVERIFY(path.endsWith(shown.mid(3)));
+        QCOMPARE(fittedTabText(QStringLiteral("/a"), metrics, 150), QStringLiteral("/a"));
+    }
+
+    void theAppearanceDialogWritesItsFile()
+    {
+        AppearanceDialog dialog(nullptr, m_theme);
+        QCOMPARE(dialog.appearance(), LauncherAppearance::missingFile());
+        dialog.findChild<QSpinBox *>(QStringLiteral("horizontalSpacing"))->setValue(30);
+        dialog.findChild<QSlider *>(QStringLiteral("transparency"))->setValue(150);
+        dialog.pickColour(false, 0);
+        dialog.pickColour(true, LauncherPaletteSize - 1);
+        dialog.findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        QVERIFY(dialog.written());
+        QCOMPARE(m_root->readBytes(QStringLiteral("Themes/Test/Test/Launcher/Theme.dat")),
+                 test::utf16("255 255 255 0 0 0 13 0 500 0 0 30 42 0 1 99\nTahoma\n"));
+    }
+};
+
+KYR_TEST_MAIN(TestLauncherWindow)
+#include "tst_launcher_window.moc"
