@@ -1,6 +1,6 @@
 #include "launcher/LauncherInstance.h"
 
-#include "platform/WindowMessages.h"
+#include "common/protocol/WindowMessages.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

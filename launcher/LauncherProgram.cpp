@@ -1,6 +1,6 @@
 #include "launcher/LauncherProgram.h"
 
-#include "desktop/shell/DesktopProtocol.h"
+#include "common/protocol/DesktopProtocol.h"
 #include "launcher/LauncherInstance.h"
 #include "launcher/LauncherWindow.h"
 #include "library/DesktopQueries.h"

@@ -75,8 +75,10 @@ Desktop::Desktop(const ScreenGeometry &screen, DesktopHooks hooks, QObject *pare
 
 void Desktop::addFeature(std::unique_ptr<DesktopFeature> feature)
 {
-    if (feature)
-        m_features.push_back(std::move(feature));
+    if (!feature)
+        return;
+    feature->attach(*this);
+    m_features.push_back(std::move(feature));
 }
 
 void Desktop::startFeatures(bool startupEvents)

@@ -25,6 +25,10 @@ class DesktopFeature
 public:
     virtual ~DesktopFeature() = default;
 
+    // The desktop hosts this feature from now on, before it loads: its first frame may already ask the
+    // feature for captions and panels.
+    virtual void attach(Desktop &desktop) { (void)desktop; }
+
     // At the start, after the first frame shows. startupEvents is false after a theme switch.
     virtual void start(Desktop &desktop, bool startupEvents)
     {

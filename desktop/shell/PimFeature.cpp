@@ -51,12 +51,6 @@ PimFeature::PimFeature()
 
 PimFeature::~PimFeature() = default;
 
-void PimFeature::start(Desktop &desktop, bool startupEvents)
-{
-    (void)startupEvents;
-    m_desktop = &desktop;
-}
-
 bool PimFeature::loadLibrary()
 {
     if (std::exchange(m_triedLibrary, true))

@@ -5,6 +5,7 @@
 #include "desktop/shell/DesktopFeature.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLibrary>
 #include <QObject>
@@ -26,7 +27,7 @@ public:
     PimFeature();
     ~PimFeature() override;
 
-    void start(Desktop &desktop, bool startupEvents) override;
+    void attach(Desktop &desktop) override { m_desktop = &desktop; }
     bool needsTick() const override { return m_refreshAt.has_value(); }
     bool tick() override;
     void newDay() override { forget(); }

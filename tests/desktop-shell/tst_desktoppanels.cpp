@@ -68,8 +68,6 @@ private slots:
         PimFeature *panels = pim.get();
         desktop.addFeature(std::move(pim));
         QVERIFY(desktop.load(root.path()));
-        desktop.startFeatures(false);
-        desktop.fullRefresh();
 
         const auto &rows = panels->state(Panel::Calendar).rows();
         QCOMPARE(rows.size(), std::size_t(1));

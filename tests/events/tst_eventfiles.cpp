@@ -118,14 +118,14 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::newRow("program") << "/usr/bin/xterm"
                                  << "xterm.event";
-        QTest::newRow("document keeps its ending") << "/home/u/notes.txt"
-                                                   << "notes.txt.event";
+        QTest::newRow("document, named without its ending") << "/home/u/notes.txt"
+                                                            << "notes.event";
         QTest::newRow("page command") << "Virtual Page 2,1"
                                       << "Virtual Page 2,1.event";
         QTest::newRow("climbing out") << "../../evil"
                                       << "evil.event";
         QTest::newRow("folder") << "/media/card/"
-                                << "_media_card_.event";
+                                << "card.event";
         QTest::newRow("hidden") << "/home/u/.profile"
                                 << "profile.event";
         QTest::newRow("control character") << QString("a\nb") << "a_b.event";
@@ -156,13 +156,13 @@ private slots:
         QCOMPARE(registerEvent("/usr/bin/xterm", 4500), 1);
         QCOMPARE(filesBelow(root),
                  QStringList({StartFolder + "xterm.event", WakeupFolder + "Virtual Page 2,1.event",
-                              WakeupFolder + "backup.sh.event"}));
-        QCOMPARE(root.readBytes(WakeupFolder + "backup.sh.event"), test::utf16("/opt/tools/backup.sh"));
+                              WakeupFolder + "backup.event"}));
+        QCOMPARE(root.readBytes(WakeupFolder + "backup.event"), test::utf16("/opt/tools/backup.sh"));
         QCOMPARE(root.readBytes(WakeupFolder + "Virtual Page 2,1.event"), test::utf16("Virtual Page 2,1"));
 
         // The same display name again replaces the file.
         QCOMPARE(registerEvent("/home/u/backup.sh", 11), 1);
-        QCOMPARE(root.readBytes(WakeupFolder + "backup.sh.event"), test::utf16("/home/u/backup.sh"));
+        QCOMPARE(root.readBytes(WakeupFolder + "backup.event"), test::utf16("/home/u/backup.sh"));
 
         QCOMPARE(unregisterEvent("/elsewhere/backup.sh", 11), 1);
         QCOMPARE(unregisterEvent("/elsewhere/backup.sh", 11), 0);

@@ -1,10 +1,10 @@
 // Two launcher processes on the test's private bus: the second start hands its folder to the first and
 // ends; without a desktop the launcher does not start. The test process plays the desktop, answering the
 // folder questions the launcher asks at start-up.
-#include "desktop/shell/DesktopProtocol.h"
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/WindowMessages.h"
 #include "launcher/LauncherInstance.h"
 #include "platform/MessageBus.h"
-#include "platform/WindowMessages.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
 
