@@ -358,10 +358,10 @@ void Desktop::show()
 // The taskbar usually reserves its strip after the desktop showed: the desktop moves below it then.
 void Desktop::watchWorkArea()
 {
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        connect(
-            screen, &QScreen::availableGeometryChanged, this, [this] { followWorkArea(screenGeometry()); },
-            Qt::UniqueConnection);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || std::exchange(m_watchingWorkArea, true))
+        return;
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { followWorkArea(screenGeometry()); });
 }
 
 void Desktop::followWorkArea(const ScreenGeometry &now)

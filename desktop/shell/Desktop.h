@@ -197,6 +197,7 @@ private:
     bool m_moving = false;
     bool m_loaded = false;
     bool m_closed = false;
+    bool m_watchingWorkArea = false;
 };
 
 } // namespace kyr
