@@ -67,10 +67,10 @@ ClockChangeWatch::~ClockChangeWatch()
 
 void ClockChangeWatch::arm()
 {
-    itimerspec spec{};
-    clock_gettime(CLOCK_REALTIME, &spec.it_value);
-    spec.it_value.tv_sec += ClockTimerSeconds;
-    if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
+    itimerspec timer{};
+    clock_gettime(CLOCK_REALTIME, &timer.it_value);
+    timer.it_value.tv_sec += ClockTimerSeconds;
+    if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0)
         qCWarning(lcSystemEvents) << "cannot arm the clock watch:" << strerror(errno);
 }
 

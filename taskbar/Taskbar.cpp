@@ -323,8 +323,8 @@ qint64 Taskbar::answerSend(quint32 message, qint64 wParam, qint64 lParam)
         return 0;
     }
     const quint32 code = protocol::codeOf(wParam);
-    const protocol::CodeSpec *spec = protocol::findCode(taskbarprotocol::Codes, code);
-    if (!spec || !protocol::argumentInRange(*spec, lParam))
+    const protocol::CodeSpec *entry = protocol::findCode(taskbarprotocol::Codes, code);
+    if (!entry || !protocol::argumentInRange(*entry, lParam))
         return 0;
     switch (code) {
     case TaskbarRedrawVolume:

@@ -35,16 +35,16 @@ struct CodeSpec
 // The entry for a code, or nullptr: a code outside the table is unreachable from the bus.
 inline const CodeSpec *findCode(std::span<const CodeSpec> table, quint32 code)
 {
-    for (const CodeSpec &spec : table) {
-        if (spec.code == code)
-            return &spec;
+    for (const CodeSpec &entry : table) {
+        if (entry.code == code)
+            return &entry;
     }
     return nullptr;
 }
 
-inline bool argumentInRange(const CodeSpec &spec, qint64 argument)
+inline bool argumentInRange(const CodeSpec &entry, qint64 argument)
 {
-    return argument >= spec.argumentMin && argument <= spec.argumentMax;
+    return argument >= entry.argumentMin && argument <= entry.argumentMax;
 }
 
 // Codes are 16-bit; a message's first parameter carries the code in its low 16 bits.

@@ -114,13 +114,13 @@ qint64 DesktopAnswers::user(qint64 wParam, qint64 lParam, bool posted)
     if (wParam < 0 || wParam > 0xFFFF)
         return 0;
     const auto code = quint32(wParam);
-    const protocol::CodeSpec *spec = protocol::findCode(desktopprotocol::Codes, code);
-    if (!spec || !protocol::argumentInRange(*spec, lParam) || !acceptable(code, lParam))
+    const protocol::CodeSpec *entry = protocol::findCode(desktopprotocol::Codes, code);
+    if (!entry || !protocol::argumentInRange(*entry, lParam) || !acceptable(code, lParam))
         return 0;
-    if (spec->modal == protocol::Modal::RunsNow) {
+    if (entry->modal == protocol::Modal::RunsNow) {
         if (code == DesktopRegisterEventRunner)
             m_desktop.registerEventRunner();
-        return posted || spec->reply != protocol::Reply::Number ? 0 : number(code);
+        return posted || entry->reply != protocol::Reply::Number ? 0 : number(code);
     }
     const Request request{code, lParam};
     // What arrives behind a waiting request waits behind it, so that requests run in arrival order.

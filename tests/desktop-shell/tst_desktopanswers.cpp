@@ -109,18 +109,18 @@ private slots:
     void everyCodeAnswered_data()
     {
         QTest::addColumn<quint32>("code");
-        for (const protocol::CodeSpec &spec : desktopprotocol::Codes)
-            QTest::newRow(spec.name) << spec.code;
+        for (const protocol::CodeSpec &entry : desktopprotocol::Codes)
+            QTest::newRow(entry.name) << entry.code;
     }
 
     void everyCodeAnswered()
     {
         QFETCH(quint32, code);
         Desktop &desktop = *m_fixture.desktop;
-        const protocol::CodeSpec *spec = protocol::findCode(desktopprotocol::Codes, code);
-        QVERIFY(spec);
+        const protocol::CodeSpec *entry = protocol::findCode(desktopprotocol::Codes, code);
+        QVERIFY(entry);
         const qint64 reply = desktop.answerSend(MessageUser, code, validArgument(code));
-        switch (spec->reply) {
+        switch (entry->reply) {
         case protocol::Reply::Text:
             QCOMPARE(reply, 0);
             QVERIFY(!desktop.answerText(code).isEmpty());
@@ -318,15 +318,15 @@ private slots:
         if (!doc.open(QIODevice::ReadOnly))
             QSKIP("KYR_SOURCE_DIR is not set (ctest sets it)");
         const QStringList lines = QString::fromUtf8(doc.readAll()).split(u'\n');
-        for (const protocol::CodeSpec &spec : desktopprotocol::Codes) {
-            const QString name = u'`' + QLatin1StringView(spec.name) + u'`';
+        for (const protocol::CodeSpec &entry : desktopprotocol::Codes) {
+            const QString name = u'`' + QLatin1StringView(entry.name) + u'`';
             const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
                 return line.startsWith(u'|') && line.section(u'|', 2, 2).contains(name);
             });
-            QVERIFY2(row != lines.end(), spec.name);
+            QVERIFY2(row != lines.end(), entry.name);
             QCOMPARE(codesOfCell(row->section(u'|', 1, 1))
                          .value(namesOfCell(row->section(u'|', 2, 2)).indexOf(name)),
-                     spec.code);
+                     entry.code);
         }
     }
 

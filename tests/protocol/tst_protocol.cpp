@@ -15,8 +15,8 @@ template <typename Table>
 QSet<quint32> codesOf(const Table &table)
 {
     QSet<quint32> codes;
-    for (const protocol::CodeSpec &spec : table)
-        codes.insert(spec.code);
+    for (const protocol::CodeSpec &entry : table)
+        codes.insert(entry.code);
     return codes;
 }
 
@@ -65,8 +65,8 @@ private slots:
         QCOMPARE(qsizetype(taskbar.size()), qsizetype(taskbarprotocol::Codes.size()));
         for (quint32 code : desktop + taskbar)
             QVERIFY2(code <= 0xFFFF, qPrintable(QString::number(code)));
-        for (const protocol::CodeSpec &spec : desktopprotocol::Codes)
-            QVERIFY(spec.argumentMin <= spec.argumentMax);
+        for (const protocol::CodeSpec &entry : desktopprotocol::Codes)
+            QVERIFY(entry.argumentMin <= entry.argumentMax);
     }
 
     void documentationNamesTheTable_data()

@@ -116,29 +116,29 @@ const QString &desktopClass()
 
 const kyr::protocol::CodeSpec *desktopCode(const QString &name)
 {
-    for (const kyr::protocol::CodeSpec &spec : kyr::desktopprotocol::Codes) {
-        if (name == QLatin1StringView(spec.name))
-            return &spec;
+    for (const kyr::protocol::CodeSpec &entry : kyr::desktopprotocol::Codes) {
+        if (name == QLatin1StringView(entry.name))
+            return &entry;
     }
     return nullptr;
 }
 
 // One request to the desktop; queries print their answer.
-int ask(const kyr::protocol::CodeSpec &spec, qint64 argument)
+int ask(const kyr::protocol::CodeSpec &entry, qint64 argument)
 {
     if (!kyr::bus::windowExists(desktopClass())) {
         err() << "kyr: the desktop is not running\n";
         return 1;
     }
-    switch (spec.reply) {
+    switch (entry.reply) {
     case kyr::protocol::Reply::Text:
-        out() << kyr::bus::text(desktopClass(), spec.code) << '\n';
+        out() << kyr::bus::text(desktopClass(), entry.code) << '\n';
         break;
     case kyr::protocol::Reply::Number:
-        out() << kyr::bus::send(desktopClass(), kyr::MessageUser, spec.code, argument) << '\n';
+        out() << kyr::bus::send(desktopClass(), kyr::MessageUser, entry.code, argument) << '\n';
         break;
     case kyr::protocol::Reply::None:
-        kyr::bus::send(desktopClass(), kyr::MessageUser, spec.code, argument);
+        kyr::bus::send(desktopClass(), kyr::MessageUser, entry.code, argument);
         break;
     }
     return 0;
@@ -146,8 +146,8 @@ int ask(const kyr::protocol::CodeSpec &spec, qint64 argument)
 
 int askByCode(quint32 code, qint64 argument)
 {
-    const kyr::protocol::CodeSpec *spec = kyr::protocol::findCode(kyr::desktopprotocol::Codes, code);
-    return spec ? ask(*spec, argument) : usage();
+    const kyr::protocol::CodeSpec *entry = kyr::protocol::findCode(kyr::desktopprotocol::Codes, code);
+    return entry ? ask(*entry, argument) : usage();
 }
 
 // kyr page [N [LAYER]] and kyr layer [N]: print the position, or show another.
@@ -168,11 +168,11 @@ int position(const QStringList &args, bool page)
 
 int named(const QStringList &args)
 {
-    const kyr::protocol::CodeSpec *spec = desktopCode(args.at(0));
+    const kyr::protocol::CodeSpec *entry = desktopCode(args.at(0));
     const auto argument = number(args, 1, 0);
-    if (!spec || !argument || args.size() > 2)
+    if (!entry || !argument || args.size() > 2)
         return usage();
-    return ask(*spec, *argument);
+    return ask(*entry, *argument);
 }
 
 int startShell()
