@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +81,9 @@ bool PackageReader::walk(const std::function<bool(const Entry &entry)> &visit)
     using namespace package;
     if (m_state != State::Valid)
         return false;
-    uchar header[2 + MaxNameBytes + 4];
+    // Room for whatever the length byte says, 255 included: a longer name than the format allows is
+    // still read whole before it is judged.
+    uchar header[2 + std::numeric_limits<uchar>::max() + 4];
     Entry entry;
     for (qint64 pos = m_first; pos < m_end;) {
         if (m_end - pos < EntryHeaderBytes || !readAt(pos, reinterpret_cast<char *>(header), 2) ||
