@@ -1,5 +1,6 @@
 #include "launcher/DialogLook.h"
 
+#include "library/widgets/DialogLook.h"
 #include "platform/Screen.h"
 
 #include <QGuiApplication>
@@ -10,8 +11,6 @@ namespace kyr {
 
 namespace {
 
-constexpr int BaseWidth = 240;
-constexpr int MaxScale = 3;
 constexpr int FontPixels = 12;
 constexpr int TitleFontPixels = 14;
 constexpr int TitleWeight = 600;
@@ -29,17 +28,7 @@ namespace dialoglook {
 
 int scaleFor(int screenWidth)
 {
-    return qBound(1, screenWidth / BaseWidth, MaxScale);
-}
-
-QRect fullScreenRect()
-{
-    const ScreenGeometry shell = screenGeometry();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    if (!shell.size.isEmpty())
-        return shell.desktopRect().translated(origin);
-    return screen ? screen->availableGeometry() : QRect();
+    return dialogScale(screenWidth);
 }
 
 void applyBase(QWidget *dialog, int scale)

@@ -5,6 +5,8 @@
 
 class QDialog;
 
+#include "library/widgets/DialogLook.h"
+
 namespace kyr {
 
 // The shell's dialog look, as the file browser draws it: white, a dark blue bold title with a black rule
@@ -12,8 +14,7 @@ namespace kyr {
 namespace dialoglook {
 
 int scaleFor(int screenWidth);
-// The rectangle a full-screen dialog covers: below the panels, to the bottom of the screen.
-QRect fullScreenRect();
+// fullScreenRect(), the rectangle a full-screen dialog covers, comes from library/widgets/DialogLook.h.
 // White background and the base font for scale.
 void applyBase(QWidget *dialog, int scale);
 // A grey bar for buttons.

@@ -1,5 +1,6 @@
 #include "utilities/UtilityLook.h"
 
+#include "library/widgets/DialogLook.h"
 #include "platform/Screen.h"
 
 #include <QGuiApplication>
@@ -12,8 +13,6 @@ namespace kyr::utilities {
 
 namespace {
 
-constexpr int BaseScreenWidth = 240;
-constexpr int MaxScale = 3;
 constexpr int FontPixels = 12;
 constexpr int TitleFontPixels = 14;
 constexpr int TitleFontWeight = 600;
@@ -62,17 +61,12 @@ private:
 
 int lookScale()
 {
-    return qBound(1, screenGeometry().width() / BaseScreenWidth, MaxScale);
+    return dialogScale(screenGeometry().width());
 }
 
 QRect fullScreenRect()
 {
-    const ScreenGeometry shell = screenGeometry();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    if (!shell.size.isEmpty())
-        return shell.desktopRect().translated(origin);
-    return screen ? screen->availableGeometry() : QRect();
+    return dialoglook::fullScreenRect();
 }
 
 void applyLook(QWidget *window, int scale)

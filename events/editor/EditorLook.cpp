@@ -1,5 +1,6 @@
 #include "events/editor/EditorLook.h"
 
+#include "library/widgets/DialogLook.h"
 #include "platform/Screen.h"
 
 #include <QDialog>
@@ -11,8 +12,6 @@ namespace kyr::events {
 
 namespace {
 
-constexpr int BaseScreenWidth = 240;
-constexpr int MaxScale = 3;
 constexpr int TitlePixels = 15;
 constexpr int TitleWeight = 600;
 constexpr int TitleTop = 6;
@@ -22,19 +21,14 @@ const QColor TitleColour(0, 0, 128);
 
 QRect workArea()
 {
-    const ScreenGeometry shell = screenGeometry();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    if (!shell.size.isEmpty())
-        return shell.desktopRect().translated(origin);
-    return screen ? screen->availableGeometry() : QRect();
+    return dialoglook::fullScreenRect();
 }
 
 } // namespace
 
 int editorScale()
 {
-    return qBound(1, workArea().width() / BaseScreenWidth, MaxScale);
+    return dialogScale(workArea().width());
 }
 
 void placeFullScreen(QDialog *dialog)
