@@ -13,13 +13,29 @@ function(kyr_library name kind)
     kyr_warnings(${name})
 endfunction()
 
-# kyr_program(name SOURCES ... LIBS ...): a program in the program folder.
+# kyr_program(name SOURCES ... LIBS ...): a program in the program folder, installed into the installed
+# program folder unless the folder that defines it sets KYR_INSTALL_PROGRAMS to OFF (benchmarks and
+# developer tools).
 function(kyr_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     kyr_warnings(${name})
     add_dependencies(${name} kyr_data)
+    if(NOT DEFINED KYR_INSTALL_PROGRAMS OR KYR_INSTALL_PROGRAMS)
+        install(TARGETS ${name} RUNTIME DESTINATION ${KYR_INSTALL_PROGRAM_DIR})
+    endif()
+endfunction()
+
+# kyr_install_library(target [SOVERSION n]): a shared library of the program folder, installed beside
+# the programs (they find it through their $ORIGIN run path).
+function(kyr_install_library target)
+    cmake_parse_arguments(ARG "" "SOVERSION" "" ${ARGN})
+    if(DEFINED ARG_SOVERSION)
+        set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${ARG_SOVERSION})
+    endif()
+    # The unversioned name stays with the programs: they load libkyr.so and libpim.so by that name.
+    install(TARGETS ${target} LIBRARY DESTINATION ${KYR_INSTALL_PROGRAM_DIR})
 endfunction()
 
 # kyr_test(name SOURCES ... LIBS ... [LABELS ...]): a QtTest executable run by CTest with the fakes,

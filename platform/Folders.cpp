@@ -105,7 +105,8 @@ bool seedDataRoot(const QString &root, const QString &shippedData)
             continue;
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(entry.filePath(), target)) {
-            ok = false;
+            // Programs starting side by side seed at the same time: a file another one copied first is fine.
+            ok = QFileInfo::exists(target) && ok;
             continue;
         }
         // Shipped files are read-only in the program folder; the user's copies are theirs to change.

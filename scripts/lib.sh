@@ -58,3 +58,21 @@ kyr_stop_xvfb() {
         KYR_XVFB_PID=
     fi
 }
+
+# kyr_check_session BIN_DIR: starts kyr-session of BIN_DIR (an installed tree's bin folder) without a window
+# manager on the current display and a private bus, checks that the desktop answers with the data root in
+# KYR_HOME, ends the desktop and checks that the session ends with it.
+kyr_check_session() {
+    PATH="$1:$PATH" dbus-run-session -- bash -c '
+        kyr-session --no-wm &
+        session=$!
+        for _ in $(seq 1 150); do kyr exists KYRTop && break; sleep 0.1; done
+        fail() { echo "FAIL: $*" >&2; kill "$session" 2>/dev/null; exit 1; }
+        kyr exists KYRTop || fail "the installed desktop did not start"
+        [ "$(kyr text KYRTop 40007)" = "$KYR_HOME/" ] || fail "the desktop uses another data root"
+        kyr post KYRTop 16
+        for _ in $(seq 1 100); do kill -0 "$session" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$session" 2>/dev/null && fail "the session did not end with the desktop"
+        wait "$session"
+    '
+}

@@ -26,6 +26,15 @@ export KYR_DEVICE=fake
 dbus-run-session -- ctest --preset test -j 2 </dev/null
 kyr_stop_xvfb
 
+# The Debian package made from the install rules installs, runs and removes cleanly. It changes the
+# machine's package set for a moment, so it runs only as root in CI (or when asked for).
+if [ "$(id -u)" -eq 0 ] && { [ "${CI:-}" = true ] || [ "${KYR_TEST_DEB:-}" = 1 ]; }; then
+    echo "== Package"
+    rm -rf build/test/package
+    cpack --config build/test/CPackConfig.cmake -B build/test/package -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null
+    ./scripts/deb-check.sh build/test/package/kyr_*.deb
+fi
+
 echo "== Fuzzing (bounded)"
 if ls tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     cmake --preset fuzz >/dev/null

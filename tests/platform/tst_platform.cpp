@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
 using namespace kyr;
 
 class PlatformTest : public QObject
@@ -48,6 +50,30 @@ private slots:
         QVERIFY(QFileInfo(root.filePath(QStringLiteral("Themes/Empty"))).isDir());
         QVERIFY(!QFileInfo(root.filePath(QStringLiteral("Themes/link.png"))).exists());
         QVERIFY(!seedDataRoot(root.path(), data + "missing"));
+    }
+
+    // Two programs starting together seed the same data root side by side: neither reports a failure for
+    // the files the other copied first, and every file arrives whole.
+    void seedingSideBySide()
+    {
+        QTemporaryDir shipped;
+        test::TempDataRoot root;
+        const QString data = shipped.path() + u'/';
+        QVERIFY(QDir().mkpath(data + "Themes"));
+        const QByteArray content(4096, 'x');
+        for (int i = 0; i < 400; ++i) {
+            QFile file(data + QStringLiteral("Themes/%1.png").arg(i));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        bool first = false;
+        bool second = false;
+        std::thread other([&] { second = seedDataRoot(root.path(), data); });
+        first = seedDataRoot(root.path(), data);
+        other.join();
+        QVERIFY(first);
+        QVERIFY(second);
+        for (int i = 0; i < 400; ++i)
+            QCOMPARE(root.readBytes(QStringLiteral("Themes/%1.png").arg(i)), content);
     }
 
     // A program's first start seeds its data root once: what the user deletes later stays deleted, and a
