@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -72,6 +73,12 @@ const char *platformProgramIcon(PlatformProgram program)
         return "mail-message-new";
     case PlatformProgram::Search:
         return "system-search";
+    case PlatformProgram::Browser:
+        return "web-browser";
+    case PlatformProgram::Terminal:
+        return "utilities-terminal";
+    case PlatformProgram::Calculator:
+        return "accessories-calculator";
     }
     return "application-x-executable";
 }
@@ -175,6 +182,8 @@ QIcon FileIcons::forPath(const QString &path, int depth)
 {
     if (path.isEmpty())
         return {};
+    if (programMissing(path))
+        return notInstalled();
     if (!systemProgramName(path).isEmpty())
         return themed(ProgramIcon, QString(), QFileIconProvider::File);
     if (const std::optional<PlatformProgram> program = platformProgram(path))
@@ -197,6 +206,35 @@ QIcon FileIcons::forPath(const QString &path, int depth)
         }
     }
     return file(info);
+}
+
+// A program this machine lacks: the program icon faded, with a red "not available" sign over its corner.
+QIcon FileIcons::notInstalled()
+{
+    if (!m_notInstalled.isNull())
+        return m_notInstalled;
+    constexpr int Size = 96;
+    QPixmap picture(Size, Size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.45);
+    themed(ProgramIcon, QString(), QFileIconProvider::File).paint(&painter, 0, 0, Size * 3 / 4, Size * 3 / 4);
+    painter.setOpacity(1.0);
+    const QRectF sign(Size * 0.45, Size * 0.45, Size * 0.5, Size * 0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawEllipse(sign.adjusted(-2, -2, 2, 2));
+    QPen pen(QColor(200, 32, 32), Size * 0.07);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring = sign.adjusted(Size * 0.04, Size * 0.04, -Size * 0.04, -Size * 0.04);
+    painter.drawEllipse(ring);
+    const qreal inset = ring.width() * 0.146; // where the diagonal meets the ring
+    painter.drawLine(ring.topLeft() + QPointF(inset, inset), ring.bottomRight() - QPointF(inset, inset));
+    painter.end();
+    m_notInstalled = QIcon(picture);
+    return m_notInstalled;
 }
 
 QIcon FileIcons::desktopEntryIcon(const QString &path, int depth)

@@ -39,8 +39,10 @@ public:
     QIcon file(const QFileInfo &info);
     // Any target: a folder; a ".desktop" file's Icon (a theme name or an absolute path); a ".lnk"
     // shortcut shows its target's icon; the system's own programs and the handhelds' programs the icon
-    // of what they stand for; a URL its scheme's; anything else its type's. Null for an empty path.
+    // of what they stand for; a URL its scheme's; anything else its type's. Null for an empty path. A
+    // program this machine lacks (programMissing()) shows as not installed.
     QIcon forPath(const QString &path);
+    QIcon notInstalled();
 
 private:
     QIcon forPath(const QString &path, int depth);
@@ -51,6 +53,7 @@ private:
     QMimeDatabase m_mimes;
     QFileIconProvider m_provider;
     QHash<QString, QIcon> m_byType;
+    QIcon m_notInstalled;
 };
 
 // The process's shared icon service.

@@ -2,6 +2,7 @@
 
 #include "common/DesktopEntry.h"
 #include "common/Paths.h"
+#include "platform/Launcher.h"
 #include "platform/SystemSettings.h"
 
 #include <QDir>
@@ -32,6 +33,9 @@ constexpr Known KnownPrograms[] = {
     {u"/windows/tmail.lnk", PlatformProgram::Mail},
     {u"/windows/tmail.exe", PlatformProgram::Mail},
     {u"/windows/shfind.exe", PlatformProgram::Search},
+    {u"/windows/iexplore.exe", PlatformProgram::Browser},
+    {u"/windows/cmd.exe", PlatformProgram::Terminal},
+    {u"/windows/calc.exe", PlatformProgram::Calculator},
 };
 
 // The default application's command, with the arguments as its files.
@@ -105,8 +109,35 @@ std::optional<QStringList> platformProgramCommand(PlatformProgram program, const
     case PlatformProgram::Search:
         return firstExecutable(
             {QStringLiteral("catfish"), QStringLiteral("gnome-search-tool"), QStringLiteral("fsearch")});
+    case PlatformProgram::Browser:
+        if (auto command = defaultApplicationCommand(QStringLiteral("x-scheme-handler/https"), arguments))
+            return command;
+        return firstExecutable({QStringLiteral("x-www-browser"), QStringLiteral("firefox-esr"),
+                                QStringLiteral("firefox"), QStringLiteral("chromium"),
+                                QStringLiteral("epiphany-browser")});
+    case PlatformProgram::Terminal:
+        return firstExecutable({QStringLiteral("x-terminal-emulator"), QStringLiteral("gnome-terminal"),
+                                QStringLiteral("kgx"), QStringLiteral("xfce4-terminal"),
+                                QStringLiteral("lxterminal"), QStringLiteral("konsole"),
+                                QStringLiteral("xterm")});
+    case PlatformProgram::Calculator:
+        return firstExecutable({QStringLiteral("gnome-calculator"), QStringLiteral("galculator"),
+                                QStringLiteral("kcalc"), QStringLiteral("qalculate-gtk"),
+                                QStringLiteral("xcalc")});
     }
     return std::nullopt;
+}
+
+bool programMissing(const QString &target)
+{
+    if (const std::optional<PlatformProgram> program = platformProgram(target)) {
+        // The settings runner needs its page to say what it starts; it is part of the shell.
+        return *program != PlatformProgram::SettingsRunner && !platformProgramCommand(*program, {});
+    }
+    const QString path = target.trimmed();
+    if (!QDir::isAbsolutePath(path) || !urlScheme(path).isEmpty() || !systemProgramName(path).isEmpty())
+        return false;
+    return !QFileInfo::exists(path);
 }
 
 QString programsFolder()

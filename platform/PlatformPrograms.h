@@ -8,7 +8,8 @@
 namespace kyr {
 
 // Targets written for the handhelds name the platform's own programs and shortcuts: the file explorer,
-// the settings runner, the Calendar, Tasks, Notes, Contacts and Mail shortcuts. On Linux each maps to what
+// the settings runner, the Calendar, Tasks, Notes, Contacts and Mail shortcuts, the web browser, the
+// command prompt and the calculator. On Linux each maps to what
 // does that job here: the desktop's default application for the kind of thing, a settings entry, or the
 // shell's own program. The names are matched ignoring case and separators ("\\Windows\\fexplore.exe",
 // "/windows/FEXPLORE.EXE").
@@ -22,6 +23,9 @@ enum class PlatformProgram
     Contacts,
     Mail,
     Search,
+    Browser,  // the default web browser
+    Terminal, // the default terminal emulator
+    Calculator,
 };
 
 std::optional<PlatformProgram> platformProgram(QStringView target);
@@ -29,6 +33,11 @@ std::optional<PlatformProgram> platformProgram(QStringView target);
 // The command for a platform program with its parameters; nothing when this machine has nothing for it
 // (the start then fails softly, as any failed start).
 std::optional<QStringList> platformProgramCommand(PlatformProgram program, const QStringList &arguments);
+
+// True when a target names a program this machine does not have: a handheld program with nothing here
+// for it, or an absolute path that does not exist (the system's own programs, URLs and the desktop's
+// words are never missing). Slots show such targets as "not installed" and say so when tapped.
+bool programMissing(const QString &target);
 
 // The folder of installed programs that "@programs" and "Add program" show: the user's own application
 // entries when they have any, else the system's.

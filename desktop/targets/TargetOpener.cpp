@@ -1,10 +1,12 @@
 #include "desktop/targets/TargetOpener.h"
 
 #include "common/DesktopEntry.h"
+#include "common/DisplayName.h"
 #include "common/Format.h"
 #include "common/Shortcut.h"
 #include "desktop/model/PageTargets.h"
 #include "library/directives/Directives.h"
+#include "platform/AskService.h"
 #include "platform/Launcher.h"
 #include "platform/PlatformPrograms.h"
 
@@ -137,7 +139,20 @@ bool TargetOpener::openTarget(const QString &target, int attribute, SwitchMode m
 
     if (folder || namesFolder(attribute))
         return launcher().start(folderProgram(), {resolved});
+    if (programMissing(file)) {
+        tellNotInstalled(file);
+        return true;
+    }
     return launcher().start(file);
+}
+
+// A tap on a program this machine lacks says so, rather than opening the slot's editor as a failed start
+// does: there is nothing wrong with the slot.
+void TargetOpener::tellNotInstalled(const QString &target) const
+{
+    askService().tell(m_desktop.dialogOwner(), QStringLiteral("Not installed"),
+                      QStringLiteral("\"%1\" is not installed on this machine.").arg(displayName(target)),
+                      AskIcon::Information);
 }
 
 bool TargetOpener::openPath(const QString &path) const

@@ -74,6 +74,8 @@ public:
     QString folderProgram() const;
 
 private:
+    void tellNotInstalled(const QString &target) const;
+
     TargetDesktop &m_desktop;
     QString m_dataRoot;
 };

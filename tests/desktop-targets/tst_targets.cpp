@@ -110,8 +110,8 @@ private slots:
             << "/media/card" << 2 << true << QStringList{"\\Windows\\fexplore.exe|/media/card"} << none;
         QTest::newRow("root of an old slot")
             << "\\" << 3 << false << QStringList{"<root>KYRLauncher.exe|/"} << none;
-        QTest::newRow("locked file") << "/usr/bin/xterm" << 100 << false << QStringList{"/usr/bin/xterm"}
-                                     << none;
+        QTest::newRow("locked file") << "/bin/sh" << 100 << false << QStringList{"/bin/sh"} << none;
+        QTest::newRow("program not installed") << "/usr/bin/kyr-missing" << 0 << false << none << none;
         QTest::newRow("nothing to open") << "" << 0 << false << none << none;
     }
 
@@ -132,9 +132,19 @@ private slots:
         desktop.slot->attribute = attribute;
         TargetOpener opener(desktop, root.path());
 
+        fakelog::clear();
         QVERIFY(opener.openSlot(1, SwitchMode::Clone));
         QCOMPARE(test::recordedLaunches(), expand(launched, root.path()));
         QCOMPARE(desktop.calls, desktopCalls);
+        // A program this machine lacks is not started: the user is told it is not installed.
+        QStringList told;
+        for (const FakeCall &call : fakelog::recorded()) {
+            if (call.kind == u"ask")
+                told << call.values.value(1);
+        }
+        QCOMPARE(told, QTest::currentDataTag() == QByteArray("program not installed")
+                           ? QStringList{"\"kyr-missing\" is not installed on this machine."}
+                           : QStringList());
     }
 
     void openSlotFailures()
@@ -149,7 +159,7 @@ private slots:
         FailingLauncher failing;
         setLauncherForTesting(&failing);
         desktop.slot = SlotRecord{};
-        desktop.slot->target = QStringLiteral("/usr/bin/missing");
+        desktop.slot->target = QStringLiteral("/bin/sh");
         const bool opened = opener.openSlot(1);
         const bool directive = opener.openTarget(QStringLiteral("@new email"), 0);
         setLauncherForTesting(nullptr);

@@ -176,6 +176,9 @@ private slots:
         QCOMPARE(platformProgram(u"/WINDOWS/CTLPNL.EXE"), std::optional(PlatformProgram::SettingsRunner));
         QCOMPARE(platformProgram(u"\\Windows\\Calendar.lnk"), std::optional(PlatformProgram::Calendar));
         QCOMPARE(platformProgram(u"/usr/Windows/fexplore.exe"), std::nullopt);
+        QCOMPARE(platformProgram(u"\\Windows\\iexplore.exe"), std::optional(PlatformProgram::Browser));
+        QCOMPARE(platformProgram(u"\\windows\\CMD.EXE"), std::optional(PlatformProgram::Terminal));
+        QCOMPARE(platformProgram(u"\\Windows\\calc.exe"), std::optional(PlatformProgram::Calculator));
 
         test::TempDataRoot root;
         QVERIFY(root.writeBytes("config/mimeapps.list",
@@ -194,8 +197,17 @@ private slots:
         QCOMPARE(commandFor("\\Windows\\ctlpnl.exe", {"cplmain.cpl,16,0"}), (QStringList{"clock"}));
         QCOMPARE(commandFor("\\Windows\\ctlpnl.exe", {"cplmain.cpl,13,0"}),
                  (QStringList{programFolder() + "Settings"}));
-        // Nothing for the calendar on this machine: the start fails softly.
+        // Nothing for the calendar on this machine: the start fails softly, and the slot shows it is missing.
         QCOMPARE(commandFor("\\Windows\\Calendar.lnk", {}), QStringList());
+        QVERIFY(programMissing("\\Windows\\Calendar.lnk"));
+        QVERIFY(!programMissing("\\Windows\\fexplore.exe"));
+        QVERIFY(!programMissing("\\Windows\\ctlpnl.exe"));
+        QVERIFY(programMissing(root.filePath("share/applications/gone.desktop")));
+        QVERIFY(!programMissing(root.filePath("share/applications/files.desktop")));
+        QVERIFY(!programMissing(dataRoot() + "Settings.exe"));
+        QVERIFY(!programMissing("https://example.org/"));
+        QVERIFY(!programMissing("@clock"));
+        QVERIFY(!programMissing("notes.txt"));
         QCOMPARE(programsFolder(), root.filePath("share/applications/"));
     }
 

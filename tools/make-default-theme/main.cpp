@@ -1,8 +1,7 @@
 // make-default-theme DATA-FOLDER: draws the default theme for 240x320 and 480x640 screens into
 // DATA-FOLDER/Themes/Default240 and Default480 (pictures, pages, layers, slot files, layout files, the
 // Menu style, the taskbar's and launcher's pictures and "olm.def"), and writes the configuration a new data
-// root is seeded with. Programs on the pages are the desktop entries this machine has, with built-in
-// targets standing in for the ones it lacks. What it makes is committed; run it again after changing it.
+// root is seeded with. What it makes is committed; run it again after changing it.
 #include "Artwork.h"
 #include "Pages.h"
 
@@ -17,7 +16,6 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
 using namespace kyr;
@@ -25,7 +23,6 @@ using namespace kyr;
 namespace {
 
 const QString ThemeName = QStringLiteral("Default");
-const QString ApplicationFolder = QStringLiteral("/usr/share/applications/");
 constexpr int GridWidth = 240;
 constexpr int GridHeight = 320;
 constexpr int TaskbarHeight = 26;
@@ -43,72 +40,21 @@ struct Shortcut
     QString caption;
 };
 
-// Programs the home page shows when this machine has them, each kind once, in this order.
-struct Candidate
-{
-    const char *kind;
-    const char *entry;
-    const char *caption;
-};
-constexpr Candidate Candidates[] = {
-    {"files", "org.gnome.Nautilus", "Files"},
-    {"files", "thunar", "Files"},
-    {"files", "pcmanfm", "Files"},
-    {"files", "org.kde.dolphin", "Files"},
-    {"web", "firefox-esr", "Firefox"},
-    {"web", "firefox", "Firefox"},
-    {"web", "chromium", "Chromium"},
-    {"web", "org.gnome.Epiphany", "Web"},
-    {"terminal", "org.gnome.Terminal", "Terminal"},
-    {"terminal", "org.gnome.Console", "Console"},
-    {"terminal", "xfce4-terminal", "Terminal"},
-    {"terminal", "lxterminal", "Terminal"},
-    {"terminal", "org.kde.konsole", "Konsole"},
-    {"terminal", "debian-xterm", "XTerm"},
-    {"editor", "org.gnome.TextEditor", "Editor"},
-    {"editor", "org.gnome.gedit", "Editor"},
-    {"editor", "mousepad", "Mousepad"},
-    {"editor", "org.kde.kate", "Kate"},
-    {"editor", "vim", "Vim"},
-    {"calculator", "org.gnome.Calculator", "Calculator"},
-    {"calculator", "galculator", "Calculator"},
-    {"calculator", "org.kde.kcalc", "KCalc"},
-    {"python", "python3.11", "Python"},
-    {"python", "python3", "Python"},
-};
-
-// Built-in targets that fill the places no installed program takes.
-const Shortcut StandIns[] = {
-    {QStringLiteral("\\Windows\\fexplore.exe"), QStringLiteral("Files")},
-    {QStringLiteral("@programs"), QStringLiteral("Programs")},
-    {QStringLiteral("\\Windows\\Calendar.lnk"), QStringLiteral("Calendar")},
-    {QStringLiteral("@clock"), QStringLiteral("Clock")},
-    {QStringLiteral("@today"), QStringLiteral("Today")},
-    {QStringLiteral("@sounds"), QStringLiteral("Sounds")},
-    {QStringLiteral("@new note"), QStringLiteral("Note")},
-};
-
-constexpr int HomeSlots = 8;
-
+// The home page names programs the way the handhelds' themes did, by their well-known paths: each device
+// maps them to its own default file manager, browser, mail, calendar and terminal, so the theme works on
+// any machine, and a program a machine lacks shows as not installed.
 std::vector<Shortcut> homePrograms()
 {
-    std::vector<Shortcut> chosen{{QStringLiteral("@my device"), QStringLiteral("My Device")}};
-    QStringList kinds;
-    for (const Candidate &candidate : Candidates) {
-        const QString path = ApplicationFolder + QLatin1String(candidate.entry) + QStringLiteral(".desktop");
-        if (kinds.contains(QLatin1String(candidate.kind)) || !QFileInfo(path).isFile())
-            continue;
-        kinds << QLatin1String(candidate.kind);
-        chosen.push_back({path, QLatin1String(candidate.caption)});
-    }
-    for (const Shortcut &standIn : StandIns) {
-        const bool taken = std::any_of(chosen.begin(), chosen.end(),
-                                       [&](const Shortcut &s) { return s.caption == standIn.caption; });
-        if (!taken && chosen.size() < HomeSlots)
-            chosen.push_back(standIn);
-    }
-    chosen.resize(std::min<size_t>(chosen.size(), HomeSlots));
-    return chosen;
+    return {
+        {QStringLiteral("@my device"), QStringLiteral("My Device")},
+        {QStringLiteral("\\Windows\\fexplore.exe"), QStringLiteral("Files")},
+        {QStringLiteral("\\Windows\\iexplore.exe"), QStringLiteral("Web")},
+        {QStringLiteral("\\Windows\\tmail.exe"), QStringLiteral("Mail")},
+        {QStringLiteral("\\Windows\\Calendar.lnk"), QStringLiteral("Calendar")},
+        {QStringLiteral("\\Windows\\cmd.exe"), QStringLiteral("Terminal")},
+        {QStringLiteral("@clock"), QStringLiteral("Clock")},
+        {QStringLiteral("@today"), QStringLiteral("Today")},
+    };
 }
 
 // Page 1: a greeting, eight programs, the programs tile, links to the other pages and a notes sheet on
