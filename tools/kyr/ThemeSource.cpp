@@ -15,6 +15,8 @@ namespace {
 // The restorer's lines that report an entry it did not restore; the others only tell its progress.
 bool isRefusal(const QString &line)
 {
+    if (line == restoreStatusLine(RestoreStatus::InvalidPackage))
+        return false; // the status, reported below in its own words
     return line.startsWith(u"Error:") || line.startsWith(u"Skipped:") ||
            line == QLatin1String(packagetext::FolderCreationFailed);
 }
