@@ -26,6 +26,11 @@ export KYR_DEVICE=fake
 dbus-run-session -- ctest --preset test -j 2 </dev/null
 kyr_stop_xvfb
 
+echo "== Default themes (kyr check-theme)"
+for theme in data/Themes/*/; do
+    build/test/bin/kyr check-theme "$theme"
+done
+
 echo "== Fuzzing (bounded)"
 if ls tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     cmake --preset fuzz >/dev/null
