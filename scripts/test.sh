@@ -26,6 +26,11 @@ export KYR_DEVICE=fake
 dbus-run-session -- ctest --preset test -j 2 </dev/null
 kyr_stop_xvfb
 
+echo "== Default themes (kyr check-theme)"
+for theme in data/Themes/*/; do
+    build/test/bin/kyr check-theme "$theme"
+done
+
 # The Debian package made from the install rules installs, runs and removes cleanly. It changes the
 # machine's package set for a moment, so it runs only as root in CI (or when asked for).
 if [ "$(id -u)" -eq 0 ] && { [ "${CI:-}" = true ] || [ "${KYR_TEST_DEB:-}" = 1 ]; }; then

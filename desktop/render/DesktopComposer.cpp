@@ -724,6 +724,20 @@ DesktopComposer::themePictures(int kind, const QString &pageFolder, const SlotRe
     return choice;
 }
 
+QList<std::pair<QString, QString>> DesktopComposer::themePicturesOf(int kind, const QString &pageFolder,
+                                                                    const SlotRecord &record) const
+{
+    QList<std::pair<QString, QString>> tries;
+    const bool iconKind = kind == SlotKindLargeIcon || kind == SlotKindSmallIcon;
+    if (iconKind && !isOverlayTarget(record.target) && isPageLinkTarget(record.target))
+        return tries; // drawn with the built-in page link icon, as planPicture() does
+    if (const std::optional<PictureChoice> choice = themePictures(kind, pageFolder, record)) {
+        for (int i = 0; i < choice->count; ++i)
+            tries.append(choice->tries[size_t(i)]);
+    }
+    return tries;
+}
+
 void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, const SlotRecord &record)
 {
     const bool iconKind = plan.kind == SlotKindLargeIcon || plan.kind == SlotKindSmallIcon;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -117,6 +118,11 @@ public:
     // The area slot n covers with its caption, laid out as it would be drawn; what to repaint when the slot
     // changes. Empty for a free slot.
     QRect slotArea(int slot, DesktopModel &model);
+
+    // The theme pictures a slot of this kind and record asks for on its page, in the order they are tried
+    // (folder, file name); empty when it shows no theme picture. For tools that check a theme.
+    QList<std::pair<QString, QString>> themePicturesOf(int kind, const QString &pageFolder,
+                                                       const SlotRecord &record) const;
 
     // Forgets every cached slot file, picture, icon and caption (a new theme).
     void clearCaches();

@@ -9,6 +9,10 @@
 //   kyr post CLASS MSG [W [L]]       post a message
 //   kyr text CLASS CODE              print the text a window answers for CODE
 //   kyr event sync                   a synchronisation ended: run its event actions (for sync tools' hooks)
+//   kyr check-theme THEME [--screen WxH]... [--json]
+//                                    list what is wrong with a theme root folder or package
+//   kyr theme-sheet THEME --output SHEET.png [--screen WxH]
+//                                    draw every page and layer of a theme into one picture
 // and names for the desktop's codes (docs/desktop-protocol.md lists them):
 //   kyr page                         print the desktop's page
 //   kyr page N [LAYER]               show page N (layer 0 unless given)
@@ -23,6 +27,9 @@
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
 #include "platform/ProgramStart.h"
+#include "tools/kyr/ThemeCommands.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -47,7 +54,9 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: kyr [seed | data-root | exists CLASS | send CLASS MSG [W [L]] | post CLASS MSG [W [L]] |"
-             " text CLASS CODE | event sync | page [N [LAYER]] | layer [N] | NAME [ARG]]\n";
+             " text CLASS CODE | event sync | page [N [LAYER]] | layer [N] | NAME [ARG] |"
+             " check-theme THEME [--screen WxH]... [--json] | theme-sheet THEME --output SHEET.png [--screen "
+             "WxH]]\n";
     return 2;
 }
 
@@ -182,10 +191,23 @@ int startShell()
     return QProcess::startDetached(kyr::programFolder() + QStringLiteral("KYR"), {}) ? 0 : 1;
 }
 
+// The theme commands draw off screen, with fonts, and never show a window.
+int themeCommand(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QStringList rest = args.mid(1);
+    return args.at(0) == u"check-theme" ? kyr::runCheckTheme(rest, out(), err())
+                                        : kyr::runThemeSheet(rest, out(), err());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && kyr::isThemeCommand(QString::fromLocal8Bit(argv[1])))
+        return themeCommand(argc, argv);
     QCoreApplication app(argc, argv);
     kyr::startProgram();
     const QStringList args = app.arguments().mid(1);
