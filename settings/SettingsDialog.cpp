@@ -145,7 +145,11 @@ QCheckBox *SettingsDialog::checkBox(const QString &text, const QString &name, bo
     box->setChecked(ticked);
     box->setMinimumHeight(TouchTarget * m_scale);
     const int indicator = (TouchTarget * m_scale) * 2 / 3;
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(indicator));
+    // A style sheet of its own would drop the dialog's font size, so it names it again.
+    box->setStyleSheet(
+        QStringLiteral("QCheckBox { font-size: %1px; } QCheckBox::indicator { width: %2px; height: %2px; }")
+            .arg(dialoglook::FontPixels * m_scale)
+            .arg(indicator));
     return box;
 }
 
@@ -217,6 +221,11 @@ QWidget *SettingsDialog::buildDefaultsTab()
         box->setRange(0, FontTriple::MaxPixels);
         box->setValue(value);
         box->setMinimumHeight(TouchTarget * m_scale);
+        // Arrows wide enough for a finger; a style sheet of its own names the font size again.
+        box->setStyleSheet(QStringLiteral("QSpinBox { font-size: %1px; } QSpinBox::up-button, "
+                                          "QSpinBox::down-button { width: %2px; }")
+                               .arg(dialoglook::FontPixels * m_scale)
+                               .arg(TouchTarget * m_scale));
         return box;
     };
     m_fontHeight = spin(QStringLiteral("fontHeight"), defaults.fontHeight);
@@ -304,6 +313,11 @@ QWidget *SettingsDialog::buildButtonBar()
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(bar->addButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), true),
             &QPushButton::clicked, this, &QDialog::reject);
+    // The style's wide buttons would not fit three in a row on a 240-pixel screen.
+    for (QPushButton *button : bar->findChildren<QPushButton *>()) {
+        button->setMinimumWidth(TouchTarget * m_scale * 2);
+        button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+    }
     return bar;
 }
 

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 using namespace kyr;
@@ -381,6 +382,33 @@ private slots:
                  (QStringList{root.filePath(QStringLiteral("Themes/Blue")), QStringLiteral("*.bmp"), title}));
         QCOMPARE(edit->text(), accepted ? root.filePath(chosen) : values.desktopImage);
         QCOMPARE(recordedQuestions().size(), accepted ? 0 : 1);
+    }
+
+    // Every control stays on a small screen: nothing is cut off at the right edge.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("screen");
+        QTest::addColumn<int>("width");
+        QTest::newRow("240x320") << QByteArray("240x320") << 240;
+        QTest::newRow("480x640") << QByteArray("480x640") << 480;
+    }
+
+    void fitsTheScreen()
+    {
+        QFETCH(QByteArray, screen);
+        QFETCH(int, width);
+        qputenv("KYR_SCREEN", screen);
+        SettingsDialog dialog(everythingSet(), QStringLiteral("/none/"), nullptr);
+        dialog.show();
+        qputenv("KYR_SCREEN", "240x320");
+        QCOMPARE(dialog.width(), width);
+        for (int tab = 0; tab < SettingsDialog::TabCount; ++tab) {
+            dialog.tabs()->setCurrentIndex(tab);
+            auto *area = qobject_cast<QScrollArea *>(dialog.tabs()->currentWidget());
+            QVERIFY(area);
+            QTest::qWait(20);
+            QVERIFY2(area->widget()->width() <= area->viewport()->width(), qPrintable(QString::number(tab)));
+        }
     }
 
     void helpShowsTheTextOfTheCurrentTab()
