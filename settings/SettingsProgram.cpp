@@ -4,6 +4,7 @@
 #include "common/protocol/ProgramNames.h"
 #include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "library/PictureLoader.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
@@ -13,7 +14,6 @@
 #include "themes/ThemeSwitch.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
@@ -47,9 +47,8 @@ SettingsLocation currentLocation()
 
 bool pictureLoads(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
+    // The loader the desktop and the taskbar draw with: what it refuses they cannot show.
+    return !loadPicture(path, QSize()).isNull();
 }
 
 bool SettingsCommit::operator()(const SettingsValues &values)

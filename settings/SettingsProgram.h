@@ -40,7 +40,7 @@ private:
     SaveOutcome m_outcome;
 };
 
-// True when the picture at path loads (its content decides the format, not its name).
+// True when the picture at path loads with the shell's picture loader (its content decides the format).
 bool pictureLoads(const QString &path);
 
 // After a save: the taskbar and the desktop read their files again, or the shell is restarted with

@@ -1,6 +1,7 @@
 #include "settings/model/SettingsModel.h"
 
 #include "common/Format.h"
+#include "common/NameResolver.h"
 #include "common/Paths.h"
 #include "settings/model/StartupEntry.h"
 #include "themes/ThemeDefinition.h"
@@ -42,14 +43,16 @@ std::optional<QString> checkImage(const QString &what, const QString &field, con
             .arg(what)
             .arg(MaxPath - 1);
     }
-    const QFileInfo info(path);
+    // Theme pictures are found ignoring case, as the desktop and the taskbar find them.
+    const QString found = resolveCaseInsensitive(path);
+    const QFileInfo info(found.isEmpty() ? path : found);
     if (info.isDir()) {
         return QStringLiteral("\"%1\" is a folder. Choose a picture file (.png or .bmp) as the %2.")
             .arg(path, what);
     }
     if (!info.exists())
         return QStringLiteral("The %1 \"%2\" does not exist.").arg(what, path);
-    if (!pictureLoads(path))
+    if (!pictureLoads(info.filePath()))
         return QStringLiteral("The %1 \"%2\" cannot be loaded as a picture.").arg(what, path);
     return std::nullopt;
 }

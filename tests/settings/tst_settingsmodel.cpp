@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kyr;
 using namespace kyr::settings;
@@ -218,6 +219,10 @@ private slots:
                                     << "";
         QTest::newRow("taskbar disabled") << blue << "Disabled"
                                           << "";
+        // Pictures are found ignoring case, as the desktop finds them.
+        QTest::newRow("other case") << "%sThemes/blue/BLUE.png"
+                                    << ""
+                                    << "";
         QTest::newRow("no desktop image") << ""
                                           << ""
                                           << "Choose a desktop image";
@@ -250,7 +255,9 @@ private slots:
         SettingsValues values;
         values.desktopImage = desktop;
         values.taskbarImage = taskbar;
-        const auto loads = [](const QString &path) { return !path.endsWith(QLatin1String("broken.png")); };
+        const auto loads = [](const QString &path) {
+            return QFileInfo::exists(path) && !path.endsWith(QLatin1String("broken.png"));
+        };
         const std::optional<QString> refused = checkImages(values, root.path(), loads);
         if (problem.isEmpty()) {
             QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
