@@ -88,6 +88,19 @@ QString readDesktopImagePath(const QString &dataRoot, int screenWidth)
     return fitsPathBuffer(path) ? path : QString();
 }
 
+DesktopImageSetting DesktopImageSetting::read(const QString &path)
+{
+    DesktopImageSetting setting;
+    TextReader reader = TextReader::fromFile(path);
+    setting.line = reader.readLine(MaxLine).value_or(QString());
+    return setting;
+}
+
+bool DesktopImageSetting::write(const QString &path, QString *errorText) const
+{
+    return writeTextFile(path, QStringView(line).left(MaxLine), errorText);
+}
+
 std::optional<ThemePaths> ThemePaths::fromImagePath(const QString &imagePath)
 {
     const qsizetype slash = imagePath.lastIndexOf(u'/');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Paths.h"
 #include "common/Triples.h"
 
 #include <QString>
@@ -19,6 +20,25 @@ QString desktopImageFilePath(const QString &dataRoot, int screenWidth);
 // with every "%s" replaced by the data root. Empty when the file is missing or the path does not fit a path
 // buffer.
 QString readDesktopImagePath(const QString &dataRoot, int screenWidth);
+
+// The line of desktop<width>.dat as it is stored, "%s" and all, for the programs that edit it.
+struct DesktopImageSetting
+{
+    static constexpr int MaxLine = MaxPath - 1;
+
+    QString line;
+
+    static QString filePath(const QString &dataRoot, int screenWidth)
+    {
+        return desktopImageFilePath(dataRoot, screenWidth);
+    }
+    // The first line, at most 259 units; empty when the file is missing.
+    static DesktopImageSetting read(const QString &path);
+    // Written as the line alone, without a line end.
+    [[nodiscard]] bool write(const QString &path, QString *errorText = nullptr) const;
+
+    friend bool operator==(const DesktopImageSetting &, const DesktopImageSetting &) = default;
+};
 
 // The folders a desktop image names. For "/home/u/Themes/Blue.png": extension ".png", theme folder
 // "/home/u/Themes/Blue" (the folder of page 1, holding the slot files, "Images" and "Plugins") and theme

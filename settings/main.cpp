@@ -1,0 +1,6 @@
+#include "settings/SettingsProgram.h"
+
+int main(int argc, char **argv)
+{
+    return kyr::settings::runSettings(argc, argv);
+}
