@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -290,6 +291,9 @@ int main(int argc, char **argv)
     setup.startFolder = root.path() + QStringLiteral("/Folder");
     setup.startedWithFolder = true;
     makeFolder(setup.startFolder);
+    // An installed theme's files were left alone long before the launcher starts; the launcher keeps its
+    // decoded desktop picture for the next start only for such files (PictureStore::SettledNs).
+    QThread::msleep(1100);
 
     QImage plain(largeIconSize(Screen.width()), largeIconSize(Screen.width()),
                  QImage::Format_ARGB32_Premultiplied);

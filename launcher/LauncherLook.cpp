@@ -1,10 +1,14 @@
 #include "launcher/LauncherLook.h"
 
+#include "desktop/render/FileStamp.h"
+#include "desktop/render/PictureStore.h"
 #include "library/PictureLoader.h"
 
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <array>
 
 namespace kyr {
 
@@ -37,6 +41,28 @@ QImage loadFirst(const QStringList &paths)
         QImage image = loadPicture(path, {});
         if (!image.isNull())
             return image;
+    }
+    return {};
+}
+
+// The first of the paths that loads, taken from the store when it holds that very file unchanged.
+QImage loadFirstKept(const QStringList &paths, PictureStore *store)
+{
+    if (!store)
+        return loadFirst(paths);
+    for (const QString &path : paths) {
+        const qint64 decodedAt = wallClockNs();
+        const FileStamp stamp = FileStamp::of(path);
+        QImage image = store->find(path, {}, stamp);
+        if (!image.isNull()) {
+            store->keepStored(path, {});
+            return image;
+        }
+        image = loadPicture(path, {});
+        if (!image.isNull()) {
+            store->keep(path, {}, stamp, decodedAt, image);
+            return image;
+        }
     }
     return {};
 }
@@ -99,19 +125,28 @@ QImage tintedPicture(const QImage &picture, const QColor &colour, int transparen
         return picture;
     const int p = 100 - qBound(0, transparency, 100);
     QImage tinted = picture.convertToFormat(QImage::Format_RGB32);
-    const auto blend = [p](int a, int b) { return a * (100 - p) / 100 + b * p / 100; };
-    const int red = colour.red(), green = colour.green(), blue = colour.blue();
+    // Each channel's 256 results are worked out once: a picture of the screen's size is then a table
+    // look-up a channel instead of two divisions.
+    using Table = std::array<quint8, 256>;
+    const auto table = [p](int over) {
+        Table result{};
+        for (int value = 0; value < 256; ++value)
+            result[size_t(value)] = quint8(value * (100 - p) / 100 + over * p / 100);
+        return result;
+    };
+    const Table red = table(colour.red()), green = table(colour.green()), blue = table(colour.blue());
     for (int y = 0; y < tinted.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(tinted.scanLine(y));
         for (int x = 0; x < tinted.width(); ++x) {
             const QRgb pixel = line[x];
-            line[x] = qRgb(blend(qRed(pixel), red), blend(qGreen(pixel), green), blend(qBlue(pixel), blue));
+            line[x] =
+                qRgb(red[size_t(qRed(pixel))], green[size_t(qGreen(pixel))], blue[size_t(qBlue(pixel))]);
         }
     }
     return tinted;
 }
 
-LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth)
+LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth, PictureStore *store)
 {
     LauncherLook look;
     const QString folder = launcherThemeFolder(themeFolder);
@@ -143,8 +178,8 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth)
         if (!look.background.isNull()) {
             look.backdrop = Backdrop::OwnPicture;
         } else {
-            look.background =
-                loadFirst({themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")});
+            look.background = loadFirstKept(
+                {themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")}, store);
             if (!look.background.isNull()) {
                 look.background = tintedPicture(look.background, look.backgroundColour, a.transparency);
                 look.backdrop = Backdrop::DesktopPicture;

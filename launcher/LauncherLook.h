@@ -9,6 +9,8 @@
 
 namespace kyr {
 
+class PictureStore;
+
 // Everything the launcher draws with, made from the theme folder's "Launcher" pictures and its
 // appearance file. Pictures that are missing fall back to the launcher's own bars and a plain colour.
 struct LauncherLook
@@ -35,8 +37,9 @@ struct LauncherLook
     QColor bottomTextColour;
 
     // Loads the look of a theme folder (creating its "Launcher" folder when missing). screenWidth sizes
-    // the built-in bars.
-    static LauncherLook load(const QString &themeFolder, int screenWidth);
+    // the built-in bars. The desktop picture, the one large picture, comes from store when it holds it
+    // unchanged, and is kept there for the next start otherwise; null: always decoded.
+    static LauncherLook load(const QString &themeFolder, int screenWidth, PictureStore *store = nullptr);
 
     int topBarHeight() const { return topBar.height(); }
     int bottomBarHeight() const { return bottomBar.height(); }

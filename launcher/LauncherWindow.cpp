@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "common/Paths.h"
 #include "common/Shortcut.h"
+#include "desktop/render/PictureStore.h"
 #include "filebrowser/FileBrowserClient.h"
 #include "launcher/AppearanceDialog.h"
 #include "launcher/LauncherBars.h"
@@ -12,6 +13,7 @@
 #include "launcher/NameDialog.h"
 #include "library/Language.h"
 #include "platform/AskService.h"
+#include "platform/Folders.h"
 #include "platform/Launcher.h"
 #include "platform/Screen.h"
 #include "themes/BusShellControl.h"
@@ -30,6 +32,7 @@
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -90,12 +93,29 @@ LauncherWindow::LauncherWindow(LauncherSetup setup, QWidget *parent)
 
     setGeometry(windowRect());
     buildWidgets();
+    openPictureStore();
     reloadLook();
 
     QString start = m_setup.startFolder;
     if (!m_setup.startedWithFolder)
         start = readLastFolder(lastFolderCachePath(m_setup.dataRoot));
     openFolder(start);
+    // Written once the first screen is up; a start whose picture did not change writes nothing.
+    QTimer::singleShot(0, this, [this] { savePictureStore(); });
+}
+
+void LauncherWindow::openPictureStore()
+{
+    const QString folder = cacheFolder();
+    if (!folder.isEmpty())
+        m_pictureStore = std::make_unique<PictureStore>(folder + QStringLiteral("launcher-start.pictures"));
+}
+
+void LauncherWindow::savePictureStore()
+{
+    if (m_pictureStore && !m_pictureStore->save())
+        qCInfo(lcLauncher) << "the decoded desktop picture could not be kept for the next start";
+    m_pictureStore.reset();
 }
 
 LauncherWindow::~LauncherWindow() = default;
@@ -213,7 +233,7 @@ QWidget *LauncherWindow::buildCommandBar()
 void LauncherWindow::reloadLook()
 {
     const int screenWidth = geometry().width();
-    m_look = LauncherLook::load(m_setup.themeFolder, screenWidth);
+    m_look = LauncherLook::load(m_setup.themeFolder, screenWidth, m_pictureStore.get());
     m_icons =
         std::make_unique<LauncherIcons>(m_setup.themeFolder, m_setup.themeRoot, largeIconSize(screenWidth));
     m_model->setIcons(m_icons.get());

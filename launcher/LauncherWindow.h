@@ -21,6 +21,7 @@ class LauncherBottomBar;
 class LauncherModel;
 class LauncherTopBar;
 class LauncherView;
+class PictureStore;
 
 // Where the launcher lives: the running desktop's theme and data root, and the folder to start in.
 struct LauncherSetup
@@ -90,9 +91,12 @@ private:
     void report(const FileResult &result);
     bool openShortcut(const QString &path);
     void switchToTheme(const QString &themeRoot);
+    void openPictureStore();
+    void savePictureStore();
 
     LauncherSetup m_setup;
     LauncherFiles m_files;
+    std::unique_ptr<PictureStore> m_pictureStore; // the desktop picture of the last start, decoded
     LauncherLook m_look;
     std::unique_ptr<LauncherIcons> m_icons;
     QString m_folder;

@@ -3,6 +3,7 @@
 // appearance dialog.
 #include "common/Shortcut.h"
 #include "common/TextWriter.h"
+#include "desktop/render/PictureStore.h"
 #include "launcher/AppearanceDialog.h"
 #include "launcher/LauncherBars.h"
 #include "launcher/LauncherLook.h"
@@ -12,6 +13,7 @@
 #include "launcher/model/LauncherAppearance.h"
 #include "library/icons/ThemeIcons.h"
 #include "platform/AskService.h"
+#include "platform/Folders.h"
 #include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -37,6 +39,13 @@ void writeFile(const QString &path, bool executable = false)
     file.close();
     if (executable)
         QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+}
+
+QImage solidPicture(QColor colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
 }
 
 QStringList askedTexts()
@@ -293,6 +302,35 @@ private slots:
         QCOMPARE(tintedPicture(picture, colour, 35).convertToFormat(QImage::Format_RGB32),
                  expected.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(tintedPicture(picture, colour, 0), picture);
+    }
+
+    // The decoded desktop picture is kept for the next start, and never outlives a change of its file.
+    void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
+    {
+        LauncherAppearance appearance = LauncherAppearance::missingFile();
+        appearance.backgroundPicture = 1;
+        appearance.transparency = 0;
+        QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
+        QVERIFY(writeAppearance(appearanceFilePath(m_theme), appearance));
+        const QString picture = m_theme + QStringLiteral(".png");
+        QVERIFY(solidPicture(Qt::red).save(picture, "PNG"));
+        // Only a file left alone for a while is kept: one written within the file system's clock tick
+        // could change again unseen.
+        QTest::qWait(int(PictureStore::SettledNs / 1000000) + 100);
+
+        const QString storeFile = cacheFolder() + QStringLiteral("launcher-start.pictures");
+        {
+            LauncherWindow window(setup());
+            QTRY_VERIFY(QFileInfo::exists(storeFile));
+        }
+        {
+            PictureStore store(storeFile);
+            QCOMPARE(store.storedCount(), 1);
+            QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::red));
+        }
+        QVERIFY(solidPicture(Qt::blue).save(picture, "PNG"));
+        PictureStore store(storeFile);
+        QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::blue));
     }
 
     void aLongPathKeepsItsEndOnTheTab()
