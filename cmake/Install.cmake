@@ -34,7 +34,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/kyr.1 DESTINATION ${CMAKE_INSTALL_MANDIR}
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 
-install(FILES ${CMAKE_SOURCE_DIR}/library/include/KYRLib.h ${CMAKE_SOURCE_DIR}/filebrowser/include/kyr_filebrowser.h
+install(FILES ${CMAKE_SOURCE_DIR}/library/include/KYRLib.h ${CMAKE_SOURCE_DIR}/library/include/kyr_plugin.h
+              ${CMAKE_SOURCE_DIR}/filebrowser/include/kyr_filebrowser.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kyr)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/kyr.pc.in ${CMAKE_BINARY_DIR}/kyr.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kyr.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

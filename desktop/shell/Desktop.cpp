@@ -108,7 +108,7 @@ PeriodicTick::Steps Desktop::tickSteps()
     PeriodicTick::Steps steps;
     steps.isForeground = [this] { return isForeground(); };
     steps.fullRefresh = [this] { fullRefresh(); };
-    steps.reloadPlugins = m_hooks.reloadPlugins;
+    steps.reloadPlugins = [this] { reloadPluginsNow(); };
     steps.reloadForNewDay = [this] {
         if (m_hooks.reloadForNewDay)
             m_hooks.reloadForNewDay();
@@ -399,12 +399,18 @@ bool Desktop::isForeground() const
 
 void Desktop::reloadPlugins()
 {
-    if (isForeground()) {
-        if (m_hooks.reloadPlugins)
-            m_hooks.reloadPlugins();
-    } else {
+    if (isForeground())
+        reloadPluginsNow();
+    else
         m_tick.requestPluginReload();
-    }
+}
+
+void Desktop::reloadPluginsNow()
+{
+    if (m_hooks.reloadPlugins)
+        m_hooks.reloadPlugins();
+    for (const auto &feature : m_features)
+        feature->reloadPlugins();
 }
 
 void Desktop::registerEventRunner()
@@ -461,9 +467,13 @@ void Desktop::fullRefresh()
 {
     if (!m_loaded)
         return;
+    for (const auto &feature : m_features)
+        feature->beforeFullRefresh();
     compose(m_frame.rect());
     if (m_window)
         m_window->update();
+    for (const auto &feature : m_features)
+        feature->afterFullRefresh();
 }
 
 void Desktop::invalidate(const QRect &rect)

@@ -172,6 +172,7 @@ private:
     void dropWindow();
     void composerFeatureHooks(RenderHooks &hooks);
     bool tickFeatures();
+    void reloadPluginsNow();
 
     ScreenGeometry m_screen;
     DesktopHooks m_hooks;

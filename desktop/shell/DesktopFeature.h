@@ -45,6 +45,11 @@ public:
     virtual void newDay() {}
     // The configuration files were read again.
     virtual void reload() {}
+    // The desktop's plug-ins are to be made again (the desktop is in front).
+    virtual void reloadPlugins() {}
+    // Around composing the whole desktop again.
+    virtual void beforeFullRefresh() {}
+    virtual void afterFullRefresh() {}
 
     // The caption as shown, for captions this feature knows ("#battery", ...); nothing for the others.
     virtual std::optional<QString> expandCaption(const QString &caption, int slot)

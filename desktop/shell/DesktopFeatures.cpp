@@ -1,6 +1,7 @@
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/EventsFeature.h"
 #include "desktop/shell/PimFeature.h"
+#include "desktop/shell/PluginsFeature.h"
 
 namespace kyr {
 
@@ -10,6 +11,7 @@ DesktopFeatures makeDesktopFeatures()
     DesktopFeatures features;
     features.push_back(std::make_unique<PimFeature>());
     features.push_back(std::make_unique<EventsFeature>());
+    features.push_back(std::make_unique<PluginsFeature>());
     return features;
 }
 

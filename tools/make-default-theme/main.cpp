@@ -9,6 +9,7 @@
 #include "common/TextWriter.h"
 #include "common/config/DesktopConfig.h"
 #include "common/config/TaskbarConfig.h"
+#include "desktop/plugins/model/PluginFile.h"
 #include "themes/ThemeDefinition.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ const QRect MenuButton(172, 262, 60, 20);
 constexpr int EveryLayer = 0;
 constexpr int LayerZeroOnly = 100;
 constexpr int NotesLayer = 1;
+constexpr int TodayPage = 3;
+constexpr int ClockTop = 34; // on the 240 x 320 grid, under the page title
 
 struct Shortcut
 {
@@ -134,9 +137,15 @@ bool buildSettings(const QString &themeFolder, int scale)
 // Page 3: live information beside small icons, and the calendar and tasks panels.
 bool buildToday(const QString &themeFolder, int scale)
 {
-    PageBuilder page(themeFolder, 3, scale);
+    PageBuilder page(themeFolder, TodayPage, scale);
     page.text({12, 8}, QStringLiteral("Today"), EveryLayer, 22, FontTriple::WeightBold);
-    page.text({13, 38}, QStringLiteral("#current date"), EveryLayer, 10, 0, artwork::SoftText);
+    // The time and the date under the title come from the sample clock plug-in.
+    PluginFile clock;
+    clock.name = QStringLiteral("Clock");
+    clock.page = TodayPage;
+    clock.top = ClockTop * scale;
+    if (!clock.write(themeFolder))
+        return false;
     const Shortcut items[] = {
         {QStringLiteral("@owner"), QStringLiteral("#owner")},
         {QStringLiteral("@power"), QStringLiteral("#battery")},
