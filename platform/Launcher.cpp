@@ -32,14 +32,22 @@ public:
     }
 };
 
+// With the fake device nothing is started, only recorded; end-to-end tests that run the whole shell set
+// KYR_FAKE_STARTS_SHELL=1 so that the shell's own programs (the program folder's) still start each other,
+// while every other program stays a record.
 class RecordingLauncher : public Launcher
 {
 public:
     bool start(const QString &program, const QStringList &arguments) override
     {
         fakelog::record(QStringLiteral("launch"), QStringList{program} + arguments);
+        if (qEnvironmentVariable("KYR_FAKE_STARTS_SHELL") == u"1" && !systemProgramName(program).isEmpty())
+            return m_processes.start(program, arguments);
         return !program.isEmpty();
     }
+
+private:
+    ProcessLauncher m_processes;
 };
 
 Launcher *& override()

@@ -1,0 +1,139 @@
+// The shell as a user runs it: the desktop, the taskbar, the event watcher, the package tools and the
+// launcher's theme switch, all at once on a private X server and private buses.
+#include "common/protocol/DesktopProtocol.h"
+#include "common/protocol/ProgramNames.h"
+#include "common/protocol/WindowMessages.h"
+#include "events/RunnerProtocol.h"
+#include "launcher/model/LauncherItems.h"
+#include "platform/MessageBus.h"
+#include "tests/e2e/ShellSession.h"
+#include "tests/support/TestMain.h"
+#include "themes/BusShellControl.h"
+#include "themes/ThemeSwitch.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace kyr;
+using test::ShellSession;
+using test::waitUntil;
+
+namespace {
+
+const QString Desktop = QString::fromUtf16(programs::DesktopClass);
+const QString Taskbar = QString::fromUtf16(programs::TaskbarClass);
+
+qint64 desktopAsk(quint32 code)
+{
+    return bus::send(Desktop, MessageUser, code, 0);
+}
+
+QString desktopText(quint32 code)
+{
+    return bus::text(Desktop, code);
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        const bool ok =
+            entry.isDir() ? copyFolder(entry.filePath(), target) : QFile::copy(entry.filePath(), target);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The desktop starts its taskbar; ending the desktop ends the shell.
+    void sessionStartsAndEnds()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        QVERIFY(session.start());
+        QCOMPARE(desktopAsk(DesktopGetPage), 1);
+        QCOMPARE(desktopText(DesktopInstallationFolder), session.dataRoot());
+        const QImage screen = session.screenshot();
+        QVERIFY(!screen.isNull());
+        QVERIFY(screen.pixel(screen.width() / 2, screen.height() / 2) != qRgb(0, 0, 0));
+        QVERIFY(session.stop());
+    }
+
+    // A wake-up action set for the event runs when the machine wakes: logind (played by the test on the
+    // session's system bus) says so, the watcher starts the runner and the desktop shows the page.
+    void wakeEventRunsItsAction()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        QVERIFY(session.writeUtf16(QStringLiteral("Event Manager/AppRunAfterWakeup/Virtual Page 2.event"),
+                                   QStringLiteral("Virtual Page 2")));
+        QVERIFY(session.systemBus().registerService(QStringLiteral("org.freedesktop.login1")));
+        QVERIFY(session.start());
+        const QString runner = QString::fromUtf16(events::RunnerClass);
+        QVERIFY(waitUntil([&] {
+            return bus::text(runner, events::RunnerWatchedEvents).contains(u"WAKEUP", Qt::CaseInsensitive);
+        }));
+
+        QDBusMessage woke = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"),
+                                                       QStringLiteral("PrepareForSleep"));
+        woke << false;
+        QVERIFY(session.systemBus().send(woke));
+        QVERIFY(waitUntil([] { return desktopAsk(DesktopGetPage) == 2; }));
+        QVERIFY(session.stop());
+    }
+
+    // A theme packed on one device and restored on another appears in the launcher's theme folder, and
+    // switching to it brings the desktop and the taskbar back with the new theme, the old one kept.
+    void packageRestoreAndThemeSwitch()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        QTemporaryDir elsewhere;
+        const QString source = elsewhere.filePath(QStringLiteral("Sunset"));
+        QVERIFY(copyFolder(session.dataRoot() + QStringLiteral("Themes/Default240"), source));
+        QCOMPARE(session.run(QStringLiteral("Package"),
+                             {QStringLiteral("--batch"), source, QStringLiteral("--to"), elsewhere.path()}),
+                 0);
+        const QString package = elsewhere.filePath(QStringLiteral("Sunset.olm"));
+        QVERIFY(QFileInfo::exists(package));
+
+        QVERIFY(session.start());
+        QCOMPARE(session.run(QStringLiteral("Unpackage"), {QStringLiteral("--batch"), package}), 0);
+        const QString themes = session.dataRoot() + QStringLiteral("Themes");
+        const QList<LauncherItem> listed = listLauncherFolder(themes, DisplayMode::Programs);
+        const auto sunset = std::find_if(listed.begin(), listed.end(),
+                                         [](const LauncherItem &item) { return item.fileName == u"Sunset"; });
+        QVERIFY(sunset != listed.end());
+        QCOMPARE(sunset->kind, ItemKind::Theme);
+
+        ThemeSwitchRequest request;
+        request.themeRoot = themes + QStringLiteral("/Sunset");
+        request.dataRoot = session.dataRoot();
+        request.screenWidth = 240;
+        request.currentFolder = themes;
+        BusShellControl shell;
+        const ThemeSwitchOutcome outcome = switchTheme(request, shell);
+        QVERIFY(outcome.configurationWritten);
+        QVERIFY(waitUntil([] { return bus::windowExists(Desktop) && bus::windowExists(Taskbar); }, 20000));
+        QVERIFY(waitUntil([] { return desktopText(DesktopThemeRootFolder).contains(u"/Themes/Sunset"); }));
+        QVERIFY(QFileInfo(themes + QStringLiteral("/Default240/olm.def")).isFile());
+        QVERIFY(session.stop());
+    }
+};
+
+KYR_TEST_MAIN(EndToEndTest)
+
+#include "tst_e2e.moc"
