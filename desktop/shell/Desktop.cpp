@@ -424,6 +424,15 @@ std::optional<qint64> Desktop::featureCount(quint32 code) const
     return std::nullopt;
 }
 
+panels::PanelState *Desktop::panelState(Panel panel)
+{
+    for (const auto &feature : m_features) {
+        if (panels::PanelState *state = feature->panelState(panel))
+            return state;
+    }
+    return nullptr;
+}
+
 bool Desktop::isModalStateOpen() const
 {
     return m_moving || QApplication::activeModalWidget() || QApplication::activePopupWidget();

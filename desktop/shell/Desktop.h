@@ -77,6 +77,9 @@ public:
     // The count a feature answers for a code (DesktopFeature::count); nothing when none counts it.
     std::optional<qint64> featureCount(quint32 code) const;
 
+    // The rows of a panel as a feature drew them; null when no feature draws it.
+    panels::PanelState *panelState(Panel panel);
+
     // True while a dialog, a message box, a popup menu or a move is open: requests from other programs that
     // change the desktop wait until it ends.
     bool isModalStateOpen() const;

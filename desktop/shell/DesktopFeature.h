@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/panels/PanelModel.h"
 #include "desktop/render/DesktopComposer.h"
 
 #include <QString>
@@ -64,6 +65,14 @@ public:
         (void)painter;
         (void)panel;
         (void)paintRect;
+    }
+
+    // The rows of a panel this feature draws and where they lie, for the pen input; null when it does not
+    // draw that panel.
+    virtual panels::PanelState *panelState(Panel panel)
+    {
+        (void)panel;
+        return nullptr;
     }
 
     // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of
