@@ -40,11 +40,8 @@ DesktopTouch::DesktopTouch(Desktop &desktop) : m_desktop(desktop)
         window->installEventFilter(this);
 }
 
-DesktopTouch::~DesktopTouch()
-{
-    if (DesktopWindow *window = m_desktop.window())
-        window->removeEventFilter(this);
-}
+// Qt drops an event filter whose object goes away; the window may be gone first.
+DesktopTouch::~DesktopTouch() = default;
 
 bool DesktopTouch::eventFilter(QObject *watched, QEvent *event)
 {
@@ -200,7 +197,8 @@ void DesktopTouch::hold()
     const int command = chosen ? chosen->data().toInt() : 0;
     delete menu;
     endMove();
-    if (onDesktop)
+    // After a hold on the desktop itself the pen-up may tap (it finds nothing to open there).
+    if (m_kind == ContextDesktop || m_kind == ContextOverlay)
         m_holdHappened = false;
     if (command != 0)
         runCommand(command);

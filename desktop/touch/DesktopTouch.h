@@ -70,6 +70,9 @@ public:
     // The property dialog of an item (a slot or the Menu button); true when the user confirmed it. The
     // editors provide it; without one the user is told that properties cannot be edited yet.
     std::function<bool(int item)> openProperties;
+    // Lets the user pick a program for a new icon; path starts as the folder to browse. The file browser
+    // by default.
+    std::function<bool(QString &path)> chooseProgram;
     // The configuration dialog of the calendar or the tasks panel.
     std::function<void(Panel panel)> configurePanel;
 

@@ -289,7 +289,10 @@ void DesktopTouch::newIcon(bool large)
     if (!takeFreeSlot())
         return;
     QString path = programsFolder();
-    if (!chooseWithFileBrowser(m_desktop.window(), path, ProgramsFilter, OpenTitle))
+    const bool chosen = chooseProgram
+                            ? chooseProgram(path)
+                            : chooseWithFileBrowser(m_desktop.window(), path, ProgramsFilter, OpenTitle);
+    if (!chosen)
         return;
     const std::optional<int> slot = m_desktop.model().findFreeSlot();
     if (!slot || !beginEdit())
