@@ -65,6 +65,10 @@ public:
     // The work area's top moved (a taskbar reserved or released the screen's top): the desktop follows it.
     void followWorkArea(const ScreenGeometry &now);
 
+    // A bar of the desktop's own along its bottom edge (the Today bar): the composed desktop ends above it.
+    void reserveBottom(int height);
+    int bottomReserve() const { return m_bottomReserve; }
+
     // True while the main window is what the user sees and works with: shown, and no other window of this
     // program (a dialog, a menu) in front of it.
     bool isForeground() const;
@@ -173,6 +177,7 @@ private:
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
     void dropWindow();
+    int frameHeight() const;
     void composerFeatureHooks(RenderHooks &hooks);
     bool tickFeatures();
 
@@ -197,6 +202,7 @@ private:
     DesktopFeatures m_features;
     std::unique_ptr<SlotCommands> m_slotCommands = std::make_unique<SlotCommands>();
     DesktopAnswers m_answers{*this};
+    int m_bottomReserve = 0;
     bool m_moving = false;
     bool m_loaded = false;
     bool m_closed = false;

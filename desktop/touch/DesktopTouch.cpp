@@ -7,6 +7,7 @@
 #include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "desktop/touch/ContextMenu.h"
+#include "desktop/touch/TodayBar.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -525,8 +526,10 @@ void DesktopTouch::endMove()
 
 void installTouch(Desktop &desktop)
 {
-    if (desktop.window())
-        desktop.setSlotCommands(std::make_unique<DesktopTouch>(desktop));
+    if (!desktop.window())
+        return;
+    desktop.setSlotCommands(std::make_unique<DesktopTouch>(desktop));
+    (void)TodayBar::install(desktop);
 }
 
 } // namespace kyr

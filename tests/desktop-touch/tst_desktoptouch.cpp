@@ -3,7 +3,10 @@
 // pages, other programs reach the same routines, and every edit is undone byte for byte.
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "desktop/shell/DesktopMenu.h"
+#include "desktop/shell/MenuPopup.h"
 #include "desktop/touch/ContextMenu.h"
+#include "desktop/touch/TodayBar.h"
 #include "platform/AskService.h"
 #include "platform/FakeLog.h"
 #include "tests/desktop-touch/TouchFixture.h"
@@ -90,6 +93,10 @@ private slots:
         QVERIFY(desk.writePage(1, usualPage(), MenuButton));
         QVERIFY(desk.writePage(3, {}));
         QVERIFY(desk.start());
+
+        // Without its picture the theme has no Today bar: the desktop reaches the bottom of the screen.
+        QVERIFY(!desk.window()->findChild<TodayBar *>());
+        QCOMPARE(desk.desktop->frame().height(), desk.desktop->screen().desktopHeight());
 
         desk.tap({26, 26});
         QTRY_VERIFY(test::recordedLaunches().join(u'\n').contains(u"/opt/tools/editor"));
@@ -384,6 +391,53 @@ private slots:
         QVERIFY(readPageLayout(desk.layoutPath(1), saved));
         for (int slot = 1; slot <= SlotTable::LastSlot; ++slot)
             QCOMPARE(desk.desktop->model().slotTable().edges(slot), saved.slotTable.edges(slot));
+    }
+
+    void todayBarNewButton()
+    {
+        TouchDesk desk;
+        QVERIFY(desk.writePage(1, usualPage()));
+        QImage bar(240, 26, QImage::Format_RGB32);
+        bar.fill(Qt::darkBlue);
+        QImage button(40, 26, QImage::Format_RGB32);
+        button.fill(Qt::yellow);
+        const QString images = desk.themeFolder() + QStringLiteral("/Images/");
+        QVERIFY(QDir().mkpath(images));
+        QVERIFY(bar.save(images + QStringLiteral("TodayBar.png")) &&
+                button.save(images + QStringLiteral("newbutton.png")));
+        QVERIFY(desk.root.writeUtf16(QStringLiteral("User/Menu/Editor.lnk"),
+                                     QStringLiteral("33#\"/opt/editor\"")));
+        QVERIFY(desk.start());
+
+        TodayBar *todayBar = desk.window()->findChild<TodayBar *>();
+        QVERIFY(todayBar);
+        const int desktopHeight = desk.desktop->screen().desktopHeight();
+        QCOMPARE(desk.desktop->frame().height(), desktopHeight - 26);
+        QCOMPARE(todayBar->geometry(), QRect(0, desktopHeight - 26, 240, 26));
+        QCOMPARE(todayBar->newButtonRect(), QRect(0, 0, 40, 26));
+        QCOMPARE(desk.window()->grab().toImage().pixelColor(20, desktopHeight - 10), QColor(Qt::yellow));
+
+        // A tap opens the Menu.
+        QTest::mouseClick(todayBar, Qt::LeftButton, {}, {20, 13});
+        QTRY_VERIFY(desk.desktop->menu()->isOpen());
+        desk.desktop->menu()->popup()->close();
+        QTRY_VERIFY(!desk.desktop->menu()->isOpen());
+
+        // A hold opens the hold menu of the Menu.
+        QList<int> commands;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const auto &pair : test::menuCommands(menu))
+                    commands << pair.first;
+                menu->close();
+            }
+        });
+        poll.start(20);
+        QTest::mousePress(todayBar, Qt::LeftButton, {}, {20, 13});
+        QTRY_COMPARE(commands, (QList<int>{53001, 53002, 53000}));
+        QTest::mouseRelease(todayBar, Qt::LeftButton, {}, {20, 13});
+        QVERIFY(!desk.desktop->menu()->isOpen());
     }
 
     // An edit whose page cannot be read as it is changes nothing and says why.
