@@ -449,6 +449,15 @@ panels::PanelState *Desktop::panelState(Panel panel)
     return nullptr;
 }
 
+bool Desktop::panelAction(Panel panel, PanelAction action, int32_t id)
+{
+    for (const auto &feature : m_features) {
+        if (feature->panelState(panel))
+            return feature->panelAction(panel, action, id);
+    }
+    return false;
+}
+
 bool Desktop::isModalStateOpen() const
 {
     return m_moving || QApplication::activeModalWidget() || QApplication::activePopupWidget();

@@ -84,6 +84,9 @@ public:
     // The rows of a panel as a feature drew them; null when no feature draws it.
     panels::PanelState *panelState(Panel panel);
 
+    // Acts on a panel's item through the feature that draws the panel; false when none did.
+    bool panelAction(Panel panel, PanelAction action, int32_t id);
+
     // True while a dialog, a message box, a popup menu or a move is open: requests from other programs that
     // change the desktop wait until it ends.
     bool isModalStateOpen() const;

@@ -17,6 +17,14 @@ namespace kyr {
 
 class Desktop;
 
+// What the pen asks of a panel's item.
+enum class PanelAction
+{
+    Display,  // show the item in the user's calendar or tasks program
+    Complete, // mark the task completed
+    Delete,   // delete the item (the caller has asked the user)
+};
+
 // Something the desktop hosts beside its slots: live information items, the calendar and tasks panels,
 // plug-ins, the event runner. The desktop calls each registered feature at the same points of its life, in
 // the order they were registered; every call has a default that does nothing, so a feature overrides only
@@ -73,6 +81,16 @@ public:
     {
         (void)panel;
         return nullptr;
+    }
+
+    // Acts on the item with this id of a panel this feature draws (the id a row showed when the pen touched
+    // it, never whatever row lies there now); true when it was done.
+    virtual bool panelAction(Panel panel, PanelAction action, int32_t id)
+    {
+        (void)panel;
+        (void)action;
+        (void)id;
+        return false;
     }
 
     // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of

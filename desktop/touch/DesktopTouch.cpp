@@ -293,10 +293,18 @@ void DesktopTouch::tap(QPoint point)
         propertiesAfterFailedOpen(item);
 }
 
+// A tap on a row: a task's check box completes it, anything else shows the item.
 void DesktopTouch::tapPanel(Panel panel, QPoint point)
 {
-    // Acting on panel rows belongs to the panels themselves; until they take taps the row only shows.
-    qCDebug(lcDesktop) << "tap on panel" << int(panel) << "at" << point;
+    const panels::PanelState *state = m_desktop.panelState(panel);
+    const PanelLayout &layout = panelLayout(m_desktop.model().layout(), panel);
+    if (!state || !isPanelVisible(layout.layer, m_desktop.model().layer()))
+        return;
+    const panels::PanelHit hit = state->hitTest(point);
+    if (hit.part != panels::PanelHit::Part::Row || hit.id == panels::PlaceholderId)
+        return;
+    const bool completes = panel == Panel::Tasks && hit.completes;
+    (void)m_desktop.panelAction(panel, completes ? PanelAction::Complete : PanelAction::Display, hit.id);
 }
 
 void DesktopTouch::holdAt(QPoint point)

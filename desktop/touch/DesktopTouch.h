@@ -129,6 +129,7 @@ private:
     void finishEdit(bool written);
     void reloadLayout();
     void align(AlignDirection direction);
+    void panelRowCommand(int command);
     void copyItem(int slot, bool cut);
     void paste();
     void newIcon(bool large);

@@ -161,6 +161,13 @@ void DesktopTouch::runCommand(int command)
         else
             tell(QStringLiteral("Panel settings are not available yet."));
         break;
+    case CommandShowAppointment:
+    case CommandShowTask:
+    case CommandCompleteTask:
+    case CommandDeleteAppointment:
+    case CommandDeleteTask:
+        panelRowCommand(command);
+        break;
     case CommandUnload:
         m_desktop.close();
         break;
@@ -171,6 +178,26 @@ void DesktopTouch::runCommand(int command)
         qCDebug(lcDesktop) << "context command" << command << "for item" << m_item << "is not handled here";
         break;
     }
+}
+
+// The row's item as it was when the pen touched it: a reload since then cannot make it another item.
+void DesktopTouch::panelRowCommand(int command)
+{
+    const bool calendar = command == CommandShowAppointment || command == CommandDeleteAppointment;
+    if (m_item != (calendar ? CalendarPanelItem : TasksPanelItem) || m_row.id == panels::PlaceholderId)
+        return;
+    const Panel panel = calendar ? Panel::Calendar : Panel::Tasks;
+    PanelAction action = PanelAction::Display;
+    if (command == CommandCompleteTask) {
+        action = PanelAction::Complete;
+    } else if (command == CommandDeleteAppointment || command == CommandDeleteTask) {
+        action = PanelAction::Delete;
+        if (askService().ask(m_desktop.window(), MessageCaption, QStringLiteral("Delete this item?"),
+                             AskButtons::YesNo, AskIcon::Warning) != Answer::Yes)
+            return;
+    }
+    if (!m_desktop.panelAction(panel, action, m_row.id) && action != PanelAction::Display)
+        tell(QStringLiteral("The item could not be changed."));
 }
 
 AlignMetrics DesktopTouch::alignMetrics() const

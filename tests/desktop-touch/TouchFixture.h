@@ -4,6 +4,7 @@
 #include "desktop/model/SlotFile.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "desktop/shell/PimFeature.h"
 #include "desktop/touch/DesktopTouch.h"
 #include "tests/desktop-shell/DesktopFixture.h"
 #include "tests/support/TestData.h"
@@ -60,9 +61,15 @@ public:
         return writePageLayout(layoutPath(page), layout);
     }
 
-    bool start()
+    // withPanels: the calendar and tasks panels from libpim.
+    bool start(bool withPanels = false)
     {
         desktop = std::make_unique<Desktop>(screenGeometry());
+        if (withPanels) {
+            auto feature = std::make_unique<PimFeature>();
+            pim = feature.get();
+            desktop->addFeature(std::move(feature));
+        }
         if (!desktop->load(root.path()))
             return false;
         installTouch(*desktop);
@@ -88,6 +95,7 @@ public:
     TempDataRoot root;
     std::unique_ptr<Desktop> desktop;
     DesktopTouch *touch = nullptr;
+    PimFeature *pim = nullptr;
 };
 
 // Every command of a menu and its submenus, and whether it can be chosen.

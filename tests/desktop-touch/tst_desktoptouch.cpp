@@ -457,17 +457,8 @@ private slots:
         PageLayout layout;
         layout.calendar = PanelLayout{20, 10, 200, 2, {255, 255, 255}, {}, 0};
         QVERIFY(writePageLayout(desk.layoutPath(1), layout));
-        desk.desktop = std::make_unique<Desktop>(screenGeometry());
-        auto pim = std::make_unique<PimFeature>();
-        PimFeature *panels = pim.get();
-        desk.desktop->addFeature(std::move(pim));
-        QVERIFY(desk.desktop->load(desk.root.path()));
-        installTouch(*desk.desktop);
-        desk.touch = dynamic_cast<DesktopTouch *>(&desk.desktop->slotCommands());
-        desk.desktop->show();
-        QVERIFY(QTest::qWaitForWindowExposed(desk.window()));
-
-        const auto &state = panels->state(Panel::Calendar);
+        QVERIFY(desk.start(true));
+        const auto &state = desk.pim->state(Panel::Calendar);
         QVERIFY(state.geometry().scrollDown.has_value());
         const QPoint arrow = state.geometry().scrollDown->center();
         {
