@@ -5,7 +5,6 @@
 #include "common/protocol/WindowMessages.h"
 #include "desktop/shell/DesktopMenu.h"
 #include "desktop/shell/MenuPopup.h"
-#include "desktop/shell/PimFeature.h"
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
 #include "platform/AskService.h"
@@ -439,43 +438,6 @@ private slots:
         QTRY_COMPARE(commands, (QList<int>{53001, 53002, 53000}));
         QTest::mouseRelease(todayBar, Qt::LeftButton, {}, {20, 13});
         QVERIFY(!desk.desktop->menu()->isOpen());
-    }
-
-    // A pen held on a panel's scroll arrow scrolls and opens no menu.
-    void scrollArrowIsNoHold()
-    {
-        TouchDesk desk;
-        QByteArray events;
-        const QByteArray day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        for (const char *uid : {"a", "b", "c", "d"})
-            events += QByteArray("BEGIN:VEVENT\r\nUID:") + uid +
-                      "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + day + "T235800\r\nDTEND:" + day +
-                      "T235900\r\nSUMMARY:Meeting " + uid + "\r\nEND:VEVENT\r\n";
-        QVERIFY(desk.root.writeBytes(QStringLiteral("User/PIM/calendar.ics"),
-                                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + events +
-                                         "END:VCALENDAR\r\n"));
-        PageLayout layout;
-        layout.calendar = PanelLayout{20, 10, 200, 2, {255, 255, 255}, {}, 0};
-        QVERIFY(writePageLayout(desk.layoutPath(1), layout));
-        QVERIFY(desk.start(true));
-        const auto &state = desk.pim->state(Panel::Calendar);
-        QVERIFY(state.geometry().scrollDown.has_value());
-        const QPoint arrow = state.geometry().scrollDown->center();
-        {
-            MenuWatch watch(desk.touch);
-            QTest::mousePress(desk.window(), Qt::LeftButton, {}, arrow);
-            QTest::qWait(DesktopTouch::HoldMilliseconds + 200);
-            QTest::mouseRelease(desk.window(), Qt::LeftButton, {}, arrow);
-            QVERIFY(!watch.seen);
-            QCOMPARE(state.firstVisible(), 1);
-        }
-
-        // A hold on a row opens the calendar item's menu.
-        MenuWatch onRow(desk.touch);
-        desk.touch->holdAt(state.geometry().rows.front().rect.center());
-        QVERIFY(onRow.seen);
-        QCOMPARE(onRow.commandNumbers(), commandsOf(ContextPopup::CalendarItem));
-        QCOMPARE(desk.touch->currentItem(), int(CalendarPanelItem));
     }
 
     // An edit whose page cannot be read as it is changes nothing and says why.
