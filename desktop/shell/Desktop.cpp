@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
@@ -157,7 +158,7 @@ bool Desktop::load(const QString &dataRoot)
     m_theme.desktopImage = QDir::cleanPath(found);
     m_theme.themeRootFolder = QFileInfo(m_theme.desktopImage).path();
     m_theme.themeFolder = QDir::cleanPath(existingOrSame(paths->themeFolder));
-    m_frame = QImage(m_screen.width(), m_screen.desktopHeight(), QImage::Format_RGB32);
+    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
 
     m_tick.rememberToday();
     m_filters.calendarCategory = m_filters.tasksCategory = languageText(AllCategoriesText);
@@ -369,9 +370,24 @@ void Desktop::followWorkArea(const ScreenGeometry &now)
     if (!m_window || m_closed || now.size != m_screen.size || now.workTop == m_screen.workTop)
         return;
     m_screen.workTop = now.workTop;
-    m_frame = QImage(m_screen.width(), m_screen.desktopHeight(), QImage::Format_RGB32);
+    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
     m_window->setFrame(&m_frame);
     m_window->setGeometry(m_screen.desktopRect());
+    fullRefresh();
+}
+
+int Desktop::frameHeight() const
+{
+    return std::max(1, m_screen.desktopHeight() - m_bottomReserve);
+}
+
+void Desktop::reserveBottom(int height)
+{
+    m_bottomReserve = std::clamp(height, 0, std::max(0, m_screen.desktopHeight() - 1));
+    if (!m_window)
+        return;
+    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
+    m_window->setFrame(&m_frame);
     fullRefresh();
 }
 
@@ -428,6 +444,24 @@ std::optional<qint64> Desktop::featureCount(quint32 code) const
             return count;
     }
     return std::nullopt;
+}
+
+panels::PanelState *Desktop::panelState(Panel panel)
+{
+    for (const auto &feature : m_features) {
+        if (panels::PanelState *state = feature->panelState(panel))
+            return state;
+    }
+    return nullptr;
+}
+
+bool Desktop::panelAction(Panel panel, PanelAction action, int32_t id)
+{
+    for (const auto &feature : m_features) {
+        if (feature->panelState(panel))
+            return feature->panelAction(panel, action, id);
+    }
+    return false;
 }
 
 bool Desktop::isModalStateOpen() const

@@ -65,6 +65,10 @@ public:
     // The work area's top moved (a taskbar reserved or released the screen's top): the desktop follows it.
     void followWorkArea(const ScreenGeometry &now);
 
+    // A bar of the desktop's own along its bottom edge (the Today bar): the composed desktop ends above it.
+    void reserveBottom(int height);
+    int bottomReserve() const { return m_bottomReserve; }
+
     // True while the main window is what the user sees and works with: shown, and no other window of this
     // program (a dialog, a menu) in front of it.
     bool isForeground() const;
@@ -76,6 +80,12 @@ public:
     void registerEventRunner();
     // The count a feature answers for a code (DesktopFeature::count); nothing when none counts it.
     std::optional<qint64> featureCount(quint32 code) const;
+
+    // The rows of a panel as a feature drew them; null when no feature draws it.
+    panels::PanelState *panelState(Panel panel);
+
+    // Acts on a panel's item through the feature that draws the panel; false when none did.
+    bool panelAction(Panel panel, PanelAction action, int32_t id);
 
     // True while a dialog, a message box, a popup menu or a move is open: requests from other programs that
     // change the desktop wait until it ends.
@@ -170,6 +180,7 @@ private:
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
     void dropWindow();
+    int frameHeight() const;
     void composerFeatureHooks(RenderHooks &hooks);
     bool tickFeatures();
     void reloadPluginsNow();
@@ -195,6 +206,7 @@ private:
     DesktopFeatures m_features;
     std::unique_ptr<SlotCommands> m_slotCommands = std::make_unique<SlotCommands>();
     DesktopAnswers m_answers{*this};
+    int m_bottomReserve = 0;
     bool m_moving = false;
     bool m_loaded = false;
     bool m_closed = false;

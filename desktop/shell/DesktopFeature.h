@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/panels/PanelModel.h"
 #include "desktop/render/DesktopComposer.h"
 
 #include <QString>
@@ -15,6 +16,14 @@ class QRect;
 namespace kyr {
 
 class Desktop;
+
+// What the pen asks of a panel's item.
+enum class PanelAction
+{
+    Display,  // show the item in the user's calendar or tasks program
+    Complete, // mark the task completed
+    Delete,   // delete the item (the caller has asked the user)
+};
 
 // Something the desktop hosts beside its slots: live information items, the calendar and tasks panels,
 // plug-ins, the event runner. The desktop calls each registered feature at the same points of its life, in
@@ -69,6 +78,24 @@ public:
         (void)painter;
         (void)panel;
         (void)paintRect;
+    }
+
+    // The rows of a panel this feature draws and where they lie, for the pen input; null when it does not
+    // draw that panel.
+    virtual panels::PanelState *panelState(Panel panel)
+    {
+        (void)panel;
+        return nullptr;
+    }
+
+    // Acts on the item with this id of a panel this feature draws (the id a row showed when the pen touched
+    // it, never whatever row lies there now); true when it was done.
+    virtual bool panelAction(Panel panel, PanelAction action, int32_t id)
+    {
+        (void)panel;
+        (void)action;
+        (void)id;
+        return false;
     }
 
     // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of

@@ -72,6 +72,8 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
         launcher().start(root + QStringLiteral("settings.exe"));
         return Start::NoDesktopImage;
     }
+    if (m_prepare)
+        m_prepare(*m_desktop);
     QObject::connect(m_desktop.get(), &Desktop::ended, qApp, &QCoreApplication::exit);
     m_desktop->show();
     launcher().start(root + QStringLiteral("taskbar.exe"));
@@ -100,9 +102,10 @@ void DesktopProgram::finish()
     m_endpoint.release();
 }
 
-int runDesktopProgram(QApplication &app)
+int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare)
 {
     DesktopProgram program({}, makeDesktopFeatures());
+    program.setPrepare(prepare);
     if (program.start(app.arguments().mid(1)) != DesktopProgram::Start::Running)
         return 0;
     const int code = app.exec();

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -30,6 +31,9 @@ public:
     };
 
     explicit DesktopProgram(DesktopHooks hooks = {}, DesktopFeatures features = {});
+
+    // Runs on the desktop once it is loaded, before it shows (the pen input attaches to its window here).
+    void setPrepare(std::function<void(Desktop &)> prepare) { m_prepare = std::move(prepare); }
     ~DesktopProgram();
 
     // The start-up: one desktop per session (a second start asks the first to come forward), the main
@@ -44,11 +48,13 @@ public:
 private:
     DesktopHooks m_hooks;
     DesktopFeatures m_features; // handed to the desktop at its start
+    std::function<void(Desktop &)> m_prepare;
     WindowEndpoint m_endpoint;
     std::unique_ptr<Desktop> m_desktop;
 };
 
 // main(): runs the program in app and returns its exit code.
-int runDesktopProgram(QApplication &app);
+// prepare runs on the loaded desktop before it shows.
+int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare = {});
 
 } // namespace kyr

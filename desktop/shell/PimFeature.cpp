@@ -1,5 +1,7 @@
 #include "desktop/shell/PimFeature.h"
 
+#include "desktop/shell/DesktopTargets.h"
+
 #include "common/OleDate.h"
 #include "common/protocol/DesktopProtocol.h"
 #include "desktop/shell/Desktop.h"
@@ -141,6 +143,30 @@ void PimFeature::storeChanged()
     forget();
     if (m_desktop)
         m_desktop->requestFullRefresh();
+}
+
+bool PimFeature::panelAction(Panel panel, PanelAction action, int32_t id)
+{
+    using ItemAction = int32_t (*)(int32_t);
+    using ItemFile = int32_t (*)(int32_t, char16_t *, int32_t);
+    if (id == panels::PlaceholderId || !loadLibrary())
+        return false;
+    const bool tasks = panel == Panel::Tasks;
+    if (action == PanelAction::Display) {
+        const auto file = reinterpret_cast<ItemFile>(
+            m_library.resolve(tasks ? "KYR_GetTaskFile" : "KYR_GetAppointmentFile"));
+        std::array<char16_t, WatchPathUnits> path{};
+        if (!file || file(id, path.data(), int32_t(path.size())) != 1 || !m_desktop || !m_desktop->targets())
+            return false;
+        return m_desktop->targets()->opener().openPath(QString::fromUtf16(path.data()));
+    }
+    const char *name = action == PanelAction::Complete ? (tasks ? "KYR_CompleteTask" : nullptr)
+                                                       : (tasks ? "KYR_DeleteTask" : "KYR_DeleteAppointment");
+    const auto act = name ? reinterpret_cast<ItemAction>(m_library.resolve(name)) : nullptr;
+    const bool done = act && act(id) == 1;
+    if (done)
+        storeChanged();
+    return done;
 }
 
 void PimFeature::forget()

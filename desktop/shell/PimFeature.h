@@ -35,6 +35,8 @@ public:
     bool panelReady(Panel panel) override;
     void drawPanel(QPainter &painter, Panel panel, const QRect &paintRect) override;
     std::optional<qint64> count(quint32 code) const override;
+    panels::PanelState *panelState(Panel panel) override { return &stateOf(panel); }
+    bool panelAction(Panel panel, PanelAction action, int32_t id) override;
     void release() override;
 
     // The panel's rows and where they were drawn (for taps).

@@ -1,6 +1,7 @@
 // KYR: the desktop.
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/RenderPage.h"
+#include "desktop/touch/DesktopTouch.h"
 #include "platform/FontStart.h"
 #include "platform/ProgramStart.h"
 
@@ -19,5 +20,5 @@ int main(int argc, char **argv)
     if (renderPage)
         return kyr::runRenderPage(app.arguments().mid(1));
     kyr::startProgram();
-    return kyr::runDesktopProgram(app);
+    return kyr::runDesktopProgram(app, kyr::installTouch);
 }

@@ -1,0 +1,543 @@
+#include "desktop/touch/DesktopTouch.h"
+
+#include "desktop/model/LayerRules.h"
+#include "desktop/shell/Desktop.h"
+#include "desktop/shell/DesktopLog.h"
+#include "desktop/shell/DesktopMenu.h"
+#include "desktop/shell/DesktopTargets.h"
+#include "desktop/shell/DesktopWindow.h"
+#include "desktop/touch/ContextMenu.h"
+#include "desktop/touch/TodayBar.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kyr {
+
+namespace {
+
+const QColor FrameColor(0, 0, 0);
+
+QRect rectOf(const SlotEdges &edges)
+{
+    return QRect(QPoint(edges.left, edges.top), QPoint(edges.right - 1, edges.bottom - 1));
+}
+
+PanelLayout &panelLayout(PageLayout &layout, Panel panel)
+{
+    return panel == Panel::Calendar ? layout.calendar : layout.tasks;
+}
+
+} // namespace
+
+DesktopTouch::DesktopTouch(Desktop &desktop) : m_desktop(desktop)
+{
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(HoldMilliseconds);
+    connect(&m_holdTimer, &QTimer::timeout, this, &DesktopTouch::hold);
+    if (DesktopWindow *window = m_desktop.window())
+        window->installEventFilter(this);
+}
+
+// Qt drops an event filter whose object goes away; the window may be gone first.
+DesktopTouch::~DesktopTouch() = default;
+
+bool DesktopTouch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_desktop.window())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            penDown(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        penMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            penUp();
+        return true;
+    case QEvent::KeyPress:
+        return keyDown(static_cast<QKeyEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+// Pen down: a fresh tap or hold begins, or the moving frame is taken up.
+void DesktopTouch::penDown(QPoint point)
+{
+    DesktopWindow *window = m_desktop.window();
+    if (m_mode == Moving || m_mode == Nudged) {
+        if (window->moveWindow()->geometry().contains(point)) {
+            window->setComposingHeld(true);
+            m_dragOffset = point - window->moveWindow()->pos();
+            m_mode = Dragging;
+        } else if (m_mode == Moving) {
+            // Touching the desktop beside the frame puts the item back where it was.
+            endMove();
+            m_mode = Cancelled;
+        }
+        return;
+    }
+    if (m_mode != Idle)
+        return;
+    m_holdHappened = false;
+    m_lastPen = point;
+    m_item = NoItem;
+    m_holdTimer.start();
+    for (Panel panel : {Panel::Calendar, Panel::Tasks}) {
+        if (panelPenDown(panel, point)) {
+            // Scrolling is the whole effect: no hold follows from the arrows.
+            m_holdTimer.stop();
+            return;
+        }
+    }
+    findItem(point);
+    showPressedFrame();
+}
+
+// The scroll arrows of a panel shown on this layer.
+bool DesktopTouch::panelPenDown(Panel panel, QPoint point)
+{
+    panels::PanelState *state = m_desktop.panelState(panel);
+    const PanelLayout &layout = panelLayout(m_desktop.model().layout(), panel);
+    if (!state || !state->hasRows() || layout.rows <= 0 ||
+        !isPanelVisible(layout.layer, m_desktop.model().layer()))
+        return false;
+    const panels::PanelHit hit = state->hitTest(point);
+    bool scrolled = false;
+    if (hit.part == panels::PanelHit::Part::ScrollDown)
+        scrolled = state->scrollDown(layout.rows);
+    else if (hit.part == panels::PanelHit::Part::ScrollUp)
+        scrolled = state->scrollUp();
+    else
+        return false;
+    if (scrolled)
+        m_desktop.invalidate(state->geometry().area.adjusted(-1, -1, 1, 1));
+    return true;
+}
+
+HitSource DesktopTouch::hitSource()
+{
+    DesktopModel &model = m_desktop.model();
+    HitSource source;
+    source.table = &model.slotTable();
+    source.readSlot = [&model](int slot) { return model.readSlot(slot); };
+    source.layer = [&model] { return model.layer(); };
+    source.showLayer = [&model](int layer) { (void)model.setLayer(layer); };
+    source.page = model.page();
+    const auto rowOf = [this](Panel panel) {
+        return [this, panel](QPoint point) -> std::optional<PanelRowHit> {
+            panels::PanelState *state = m_desktop.panelState(panel);
+            const PanelLayout &layout = panelLayout(m_desktop.model().layout(), panel);
+            if (!state || !state->hasRows() || layout.rows <= 0 ||
+                !isPanelVisible(layout.layer, m_desktop.model().layer()))
+                return std::nullopt;
+            const panels::PanelHit hit = state->hitTest(point);
+            if (hit.part != panels::PanelHit::Part::Row)
+                return std::nullopt;
+            return PanelRowHit{hit.index, hit.id, state->showsPlaceholder()};
+        };
+    };
+    source.calendarRow = rowOf(Panel::Calendar);
+    source.tasksRow = rowOf(Panel::Tasks);
+    source.menuButton = model.layout().menuButton;
+    return source;
+}
+
+void DesktopTouch::findItem(QPoint point)
+{
+    const HitResult result = hitTest(point, hitSource());
+    m_item = result.item;
+    m_kind = result.kind;
+    m_newItemLayer = result.newItemLayer;
+    m_row = result.row;
+}
+
+// An icon under the pen shows a frame around itself while the pen is down.
+void DesktopTouch::showPressedFrame()
+{
+    const SlotTable &table = m_desktop.model().slotTable();
+    if (!isSlotItem(m_item))
+        return;
+    const int kind = table.kind(m_item);
+    if (kind != SlotKindLargeIcon && kind != SlotKindSmallIcon)
+        return;
+    const std::optional<QRect> frame = moveFrame(m_item);
+    if (!frame)
+        return;
+    MoveWindow *window = m_desktop.window()->moveWindow();
+    window->setDragPicture({});
+    window->setFramed(true);
+    window->setGeometry(*frame);
+    window->show();
+    window->raise();
+    m_pressedFrame = true;
+}
+
+void DesktopTouch::hold()
+{
+    m_holdTimer.stop();
+    m_holdHappened = true;
+    ContextMenuState state;
+    const bool onDesktop = m_kind == ContextDesktop || m_kind == ContextOverlay || m_kind == ContextLocked;
+    state.pasteEnabled = onDesktop && !m_clipboard.isEmpty();
+    state.undoEnabled = m_journal.canUndo(m_desktop.model().pageFolder());
+    DesktopWindow *window = m_desktop.window();
+    QMenu *menu = buildContextMenu(popupForContext(m_kind), state, window);
+    menu->setObjectName(QStringLiteral("Context Menu"));
+    m_menu = menu;
+    const QAction *chosen = menu->exec(window->mapToGlobal(m_lastPen));
+    const int command = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    endMove();
+    // After a hold on the desktop itself the pen-up may tap (it finds nothing to open there).
+    if (m_kind == ContextDesktop || m_kind == ContextOverlay)
+        m_holdHappened = false;
+    if (command != 0)
+        runCommand(command);
+}
+
+void DesktopTouch::penMove(QPoint point)
+{
+    if (m_mode != Dragging)
+        return;
+    placeFrame(point - m_dragOffset);
+}
+
+void DesktopTouch::penUp()
+{
+    switch (m_mode) {
+    case Idle:
+        m_holdTimer.stop();
+        if (!std::exchange(m_holdHappened, false))
+            tap(m_lastPen);
+        else
+            endMove();
+        break;
+    case Dragging:
+    case Nudged:
+        m_holdHappened = false;
+        drop();
+        break;
+    case Cancelled:
+        m_mode = Idle;
+        m_holdHappened = false;
+        break;
+    default:
+        m_holdHappened = false;
+        break;
+    }
+}
+
+bool DesktopTouch::keyDown(QKeyEvent *event)
+{
+    if (m_mode == Moving || m_mode == Nudged) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            nudge(0, -1);
+            return true;
+        case Qt::Key_Down:
+            nudge(0, 1);
+            return true;
+        case Qt::Key_Left:
+            nudge(-1, 0);
+            return true;
+        case Qt::Key_Right:
+            nudge(1, 0);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            drop();
+            return true;
+        case Qt::Key_Escape:
+            endMove();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (m_mode == Idle && event->matches(QKeySequence::Undo)) {
+        undo();
+        return true;
+    }
+    return false;
+}
+
+void DesktopTouch::tap(QPoint point)
+{
+    endMove();
+    const int item = std::exchange(m_item, NoItem);
+    if (item == CalendarPanelItem || item == TasksPanelItem) {
+        tapPanel(item == CalendarPanelItem ? Panel::Calendar : Panel::Tasks, point);
+        return;
+    }
+    if (item == MenuButtonItem) {
+        const PageLayout &layout = m_desktop.model().layout();
+        if (isStrictlyInside(point, layout.menuButton) && m_desktop.menu())
+            m_desktop.menu()->showFromMenuButton(rectOf(layout.menuButton), layout.menuAlignedRight,
+                                                 layout.menuOpensAbove);
+        return;
+    }
+    if (!isSlotItem(item) || m_desktop.model().slotTable().kind(item) == SlotKindOverlay ||
+        !m_desktop.targets())
+        return;
+    if (!m_desktop.targets()->opener().openSlot(item))
+        propertiesAfterFailedOpen(item);
+}
+
+// A tap on a row: a task's check box completes it, anything else shows the item.
+void DesktopTouch::tapPanel(Panel panel, QPoint point)
+{
+    const panels::PanelState *state = m_desktop.panelState(panel);
+    const PanelLayout &layout = panelLayout(m_desktop.model().layout(), panel);
+    if (!state || !isPanelVisible(layout.layer, m_desktop.model().layer()))
+        return;
+    const panels::PanelHit hit = state->hitTest(point);
+    if (hit.part != panels::PanelHit::Part::Row || hit.id == panels::PlaceholderId)
+        return;
+    const bool completes = panel == Panel::Tasks && hit.completes;
+    (void)m_desktop.panelAction(panel, completes ? PanelAction::Complete : PanelAction::Display, hit.id);
+}
+
+void DesktopTouch::holdAt(QPoint point)
+{
+    if (m_mode != Idle)
+        return;
+    m_lastPen = point;
+    m_holdTimer.stop();
+    findItem(point);
+    hold();
+}
+
+bool DesktopTouch::isSlotItem(int item) const
+{
+    return m_desktop.model().slotTable().isUsed(item);
+}
+
+bool DesktopTouch::setCurrentSlot(int slot, bool menuButtonToo)
+{
+    if (m_mode != Idle)
+        return false;
+    if (isSlotItem(slot) || (menuButtonToo && slot == MenuButtonItem)) {
+        m_item = slot;
+        return true;
+    }
+    return false;
+}
+
+void DesktopTouch::move(int slot)
+{
+    if (setCurrentSlot(slot, true))
+        startMove(slot);
+}
+
+void DesktopTouch::properties(int slot)
+{
+    if (setCurrentSlot(slot, true))
+        itemProperties(slot);
+}
+
+void DesktopTouch::remove(int slot)
+{
+    if (setCurrentSlot(slot, true))
+        removeItem(slot);
+}
+
+void DesktopTouch::copy(int slot)
+{
+    if (setCurrentSlot(slot, false))
+        copyItem(slot, false);
+}
+
+void DesktopTouch::cut(int slot)
+{
+    if (setCurrentSlot(slot, false))
+        copyItem(slot, true);
+}
+
+// The frame around an item, one pixel outside it, in desktop pixels.
+std::optional<QRect> DesktopTouch::moveFrame(int item) const
+{
+    const PageLayout &layout = m_desktop.model().layout();
+    if (item == MenuButtonItem)
+        return layout.menuButton.isNull() ? std::nullopt
+                                          : std::optional(rectOf(layout.menuButton).adjusted(-1, -1, 1, 1));
+    if (item == CalendarPanelItem || item == TasksPanelItem) {
+        const Panel panel = item == CalendarPanelItem ? Panel::Calendar : Panel::Tasks;
+        const panels::PanelState *state = m_desktop.panelState(panel);
+        if (!state || state->geometry().area.isEmpty())
+            return std::nullopt;
+        const QRect area = state->geometry().area;
+        return QRect(area.left() - 1, area.top() - 1, area.width() + 1, area.height() + 1);
+    }
+    if (!isSlotItem(item))
+        return std::nullopt;
+    const SlotEdges edges = layout.slotTable.edges(item);
+    const RenderSettings &settings = m_desktop.composer().settings();
+    switch (layout.slotTable.kind(item)) {
+    case SlotKindSmallIcon:
+        return QRect(edges.left - 1, edges.top - 1, settings.smallIcon + 2, settings.smallIcon + 2);
+    case SlotKindLargeIcon:
+        return QRect(edges.left - 1, edges.top - 1, settings.largeIcon + 2, settings.largeIcon + 2);
+    default:
+        return QRect(edges.left - 1, edges.top - 1, edges.right - edges.left + 2,
+                     edges.bottom - edges.top + 2);
+    }
+}
+
+// The picture that travels with a slot: the icon or custom image as it is drawn now, taken before the slot
+// is hidden; its own copy, so nothing drawn later replaces it.
+QImage DesktopTouch::dragPicture(int item, const QRect &frame) const
+{
+    if (!isSlotItem(item))
+        return {};
+    const int kind = m_desktop.model().slotTable().kind(item);
+    if (kind != SlotKindLargeIcon && kind != SlotKindSmallIcon && kind != SlotKindCustomImage)
+        return {};
+    QImage picture = m_desktop.frame().copy(frame);
+    if (kind != SlotKindCustomImage) {
+        QPainter painter(&picture);
+        painter.setPen(FrameColor);
+        painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    }
+    return picture;
+}
+
+void DesktopTouch::startMove(int item)
+{
+    endMove();
+    const std::optional<QRect> frame = moveFrame(item);
+    if (!frame)
+        return;
+    DesktopWindow *window = m_desktop.window();
+    MoveWindow *moving = window->moveWindow();
+    m_item = item;
+    moving->setDragPicture(dragPicture(item, *frame));
+    moving->setFramed(true);
+    DrawState &state = m_desktop.drawState();
+    state.hiddenItem = item;
+    state.movingOverlay = isSlotItem(item) && m_desktop.model().slotTable().kind(item) == SlotKindOverlay;
+    m_mode = Moving;
+    m_pickedUp = *frame;
+    m_desktop.setMoving(true);
+    m_desktop.fullRefresh();
+    moving->setGeometry(*frame);
+    moving->show();
+    moving->raise();
+    window->setFocus();
+}
+
+void DesktopTouch::nudge(int dx, int dy)
+{
+    m_mode = Nudged;
+    m_desktop.window()->setComposingHeld(true);
+    placeFrame(m_desktop.window()->moveWindow()->pos() + QPoint(dx, dy));
+}
+
+// The frame stays on the desktop: against an edge it stops, and the pen's grip on it is taken again there.
+void DesktopTouch::placeFrame(QPoint topLeft)
+{
+    MoveWindow *moving = m_desktop.window()->moveWindow();
+    const QSize desktop = m_desktop.frame().size();
+    const QSize size = moving->size();
+    QPoint placed = topLeft;
+    if (placed.x() < -1)
+        placed.setX(0);
+    else if (placed.x() + size.width() > desktop.width())
+        placed.setX(desktop.width() - size.width());
+    if (placed.y() < -1)
+        placed.setY(0);
+    else if (placed.y() + size.height() > desktop.height())
+        placed.setY(desktop.height() - size.height());
+    if (placed != topLeft)
+        m_dragOffset += topLeft - placed;
+    moving->move(placed);
+}
+
+void DesktopTouch::drop()
+{
+    const int item = m_item;
+    const QRect frame = m_desktop.window()->moveWindow()->geometry();
+    const bool moved = frame.topLeft() != m_pickedUp.topLeft();
+    if (!moved || !beginEdit()) {
+        endMove();
+        return;
+    }
+    const QRect target = frame.adjusted(1, 1, -1, -1);
+    PageLayout &layout = m_desktop.model().layout();
+    if (item == MenuButtonItem) {
+        layout.menuButton = SlotEdges{target.top(), target.left(), target.right() + 1, target.bottom() + 1};
+    } else if (item == CalendarPanelItem || item == TasksPanelItem) {
+        PanelLayout &panel = panelLayout(layout, item == CalendarPanelItem ? Panel::Calendar : Panel::Tasks);
+        panel.top = target.top();
+        panel.left = target.left();
+    } else {
+        dropSlot(item, target);
+    }
+    endMove();
+    finishEdit(m_desktop.model().saveLayout());
+}
+
+void DesktopTouch::dropSlot(int slot, const QRect &target)
+{
+    SlotTable &table = m_desktop.model().slotTable();
+    const SlotEdges old = table.edges(slot);
+    const int dx = target.left() - old.left;
+    const int dy = target.top() - old.top;
+    if (table.kind(slot) == SlotKindOverlay) {
+        // The unlocked slots of the overlay's layer that lie on it travel with it.
+        const std::optional<SlotRecord> overlay = m_desktop.model().readSlot(slot);
+        const int layer = overlay ? overlay->layer : 0;
+        const QRect area = rectOf(old);
+        for (int other = slot + 1; other <= SlotTable::LastSlot; ++other) {
+            if (!table.isUsed(other) || !rectOf(table.edges(other)).intersects(area))
+                continue;
+            const std::optional<SlotRecord> record = m_desktop.model().readSlot(other);
+            if (!record || record->layer != layer || record->isLocked())
+                continue;
+            const SlotEdges e = table.edges(other);
+            table.setEdges(other, {e.top + dy, e.left + dx, e.right + dx, e.bottom + dy});
+        }
+    }
+    table.setEdges(slot, {target.top(), target.left(), target.right() + 1, target.bottom() + 1});
+}
+
+void DesktopTouch::endMove()
+{
+    m_holdTimer.stop();
+    DesktopWindow *window = m_desktop.window();
+    if (!window)
+        return;
+    const bool wasMoving = m_mode != Idle && m_mode != Cancelled;
+    if (wasMoving)
+        m_mode = Idle;
+    if (!wasMoving && !m_pressedFrame)
+        return;
+    m_pressedFrame = false;
+    window->moveWindow()->hide();
+    window->moveWindow()->setDragPicture({});
+    window->setComposingHeld(false);
+    if (!wasMoving)
+        return;
+    m_desktop.drawState() = DrawState{};
+    m_desktop.fullRefresh();
+    m_desktop.setMoving(false);
+}
+
+void installTouch(Desktop &desktop)
+{
+    if (!desktop.window())
+        return;
+    desktop.setSlotCommands(std::make_unique<DesktopTouch>(desktop));
+    (void)TodayBar::install(desktop);
+}
+
+} // namespace kyr
