@@ -45,6 +45,8 @@ public:
     virtual void newDay() {}
     // The configuration files were read again.
     virtual void reload() {}
+    // A page was loaded (or the page shown was cleared): what was drawn of the last one is gone.
+    virtual void pageLoaded() {}
 
     // The caption as shown, for captions this feature knows ("#battery", ...); nothing for the others.
     virtual std::optional<QString> expandCaption(const QString &caption, int slot)

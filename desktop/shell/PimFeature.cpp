@@ -124,6 +124,7 @@ void PimFeature::queryAppointments()
     if (!category)
         m_appointmentCount = today;
     m_refreshAt = fromOleDate(nextRefresh);
+    m_desktop->tick().wake();
 }
 
 bool PimFeature::tick()
