@@ -438,8 +438,15 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // "--idle" runs only the idle check.
+    const bool idleOnly = arguments.size() == 2 && arguments.at(1) == u"--idle";
     QTemporaryDir root;
     qputenv("KYR_HOME", root.path().toLocal8Bit());
+    if (idleOnly) {
+        writeInfoPage(makeDataRoot(root.path()));
+        idleFigures(root.path());
+        return 0;
+    }
     QElapsedTimer written;
     written.start();
     const QString themeFolder = makeDataRoot(root.path());

@@ -29,7 +29,7 @@ bool writeInfoPage(const test::TempDataRoot &root)
     for (int n = 1; n <= PageCaptions.size(); ++n) {
         SlotRecord slot;
         slot.caption = PageCaptions[n - 1];
-        layout.slotTable.set(n, SlotEdges{10, 10 + 30 * n, 230, 36 + 30 * n}, SlotKindText);
+        layout.slotTable.set(n, SlotEdges{25 * n, 10, 230, 20 + 25 * n}, SlotKindText);
         ok = ok && writeSlotFile(slotFilePath(folder, n), slot);
     }
     return ok && writePageLayout(pageLayoutPath(theme, 1), layout);
