@@ -42,7 +42,8 @@ constexpr int Rounds = 200;
 constexpr int SwitchRounds = 40;
 constexpr int StartRounds = 15;
 constexpr qint64 SettledMs = 1100;
-constexpr int IdleSettleMs = 2000;
+// The first tick registers the theme watch; the check starts after it.
+constexpr int IdleSettleMs = PeriodicTick::PeriodMs + 1000;
 constexpr int IdleSeconds = 20;
 // Every information item that changes by a notice or not at all; the date items, which change with the
 // clock, are left out.
@@ -396,6 +397,7 @@ qint64 voluntarySwitches(qint64 pid)
 void idleFigures(const QString &root)
 {
     QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--child"), QStringLiteral("idle"), root});
     if (!child.waitForReadyRead(30000))
@@ -410,7 +412,7 @@ void idleFigures(const QString &root)
           << " s: " << (after - before) << " wake-ups of its main thread (goal: 0); tick timer "
           << state.mid(6) << "\n";
     out() << "  (wake-ups = growth of voluntary_ctxt_switches in /proc/<pid>/status of the desktop's main\n"
-             "   thread after 2 s to settle; the fake device's battery and an absent Maildir give no "
+             "   thread after 4 s to settle; the fake device's battery and an absent Maildir give no "
              "notices, as\n"
              "   UPower and inotify give none while nothing changes)\n";
 }
