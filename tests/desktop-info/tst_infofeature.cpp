@@ -13,8 +13,9 @@ using namespace kyr;
 namespace {
 
 // The information items of the test page, one a slot, in slot order.
-const QStringList PageCaptions{"#battery", "#battery[%d]", "#inbox",        "#owner",
-                               "#memory",  "#tasks",       "#appointments", "#date[dddd]"};
+const QStringList PageCaptions{"#battery",      "#battery[%d]", "#inbox",        "#owner",
+                               "#memory",       "#tasks",       "#appointments", "#date[dddd]",
+                               "#current date", "#date",        "#virtual page"};
 constexpr int FirstBatterySlot = 1;
 constexpr int SecondBatterySlot = 2;
 constexpr int InboxSlot = 3;
@@ -29,7 +30,7 @@ bool writeInfoPage(const test::TempDataRoot &root)
     for (int n = 1; n <= PageCaptions.size(); ++n) {
         SlotRecord slot;
         slot.caption = PageCaptions[n - 1];
-        layout.slotTable.set(n, SlotEdges{25 * n, 10, 230, 20 + 25 * n}, SlotKindText);
+        layout.slotTable.set(n, SlotEdges{20 * n, 10, 230, 18 + 20 * n}, SlotKindText);
         ok = ok && writeSlotFile(slotFilePath(folder, n), slot);
     }
     return ok && writePageLayout(pageLayoutPath(theme, 1), layout);
@@ -113,6 +114,9 @@ private slots:
         QCOMPARE(drawn.value(6), QStringLiteral("0 Tasks")); // no calendar and tasks store here
         QCOMPARE(drawn.value(7), QStringLiteral("0 Appointments"));
         QCOMPARE(drawn.value(8), QLocale::system().toString(QDate::currentDate(), u"dddd"));
+        QVERIFY(drawn.value(9).contains(QString::number(QDate::currentDate().year())));
+        QVERIFY(drawn.value(10).startsWith(QLocale::system().toString(QDate::currentDate(), u"dddd")));
+        QCOMPARE(drawn.value(11), QStringLiteral("1"));
     }
 
     // Both battery items are drawn again, and so is the charging state at an unchanged level.
