@@ -28,8 +28,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <algorithm>
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
