@@ -1,6 +1,7 @@
 // kyr-bench-desktop: what drawing the desktop costs at 480x640 with 64 slots, each figure as a ratio to
-// copying one frame (memcpy) measured in the same run, and the desktop's start to its first frame against
-// a minimal Qt window started the same way. Prints the figures and the goals; run it by hand.
+// copying one frame (memcpy) measured in the same run, the desktop's start to its first frame against
+// a minimal Qt window started the same way, and how often an idle desktop showing live information items
+// wakes up. Prints the figures and the goals; run it by hand.
 #include "common/Paths.h"
 #include "common/TextWriter.h"
 #include "desktop/model/DesktopModel.h"
@@ -9,6 +10,7 @@
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "desktop/shell/PeriodicTick.h"
 #include "platform/FontStart.h"
 
 #include <QApplication>
@@ -40,6 +42,13 @@ constexpr int Rounds = 200;
 constexpr int SwitchRounds = 40;
 constexpr int StartRounds = 15;
 constexpr qint64 SettledMs = 1100;
+// The first tick registers the theme watch; the check starts after it.
+constexpr int IdleSettleMs = PeriodicTick::PeriodMs + 1000;
+constexpr int IdleSeconds = 20;
+// Every information item that changes by a notice or not at all; the date items, which change with the
+// clock, are left out.
+const QStringList IdleCaptions{"#battery", "#memory",       "#inbox",       "#owner",
+                               "#tasks",   "#appointments", "#virtual page"};
 
 QTextStream &out()
 {
@@ -120,6 +129,23 @@ QString makeDataRoot(const QString &root)
                        themeRoot + QStringLiteral("/Bench.png")))
         qFatal("cannot write the configuration");
     return themeFolder;
+}
+
+// Page 1 of a theme folder as a page of information items only.
+void writeInfoPage(const QString &themeFolder)
+{
+    const QString folder = pageFolderPath(themeFolder, 1);
+    PageLayout layout;
+    layout.textColor = ColorTriple{255, 255, 255};
+    for (int n = 1; n <= IdleCaptions.size(); ++n) {
+        layout.slotTable.set(n, SlotEdges{20 + 40 * n, 20, 460, 50 + 40 * n}, SlotKindText);
+        SlotRecord record;
+        record.caption = IdleCaptions[n - 1];
+        if (!writeSlotFile(slotFilePath(folder, n), record))
+            qFatal("cannot write a slot file");
+    }
+    if (!writePageLayout(pageLayoutPath(themeFolder, 1), layout))
+        qFatal("cannot write a layout file");
 }
 
 void line(const QString &what, double ns, double frameNs, const QString &goal)
@@ -243,6 +269,23 @@ private:
     }();
 };
 
+// The desktop as the program runs it, with every feature, on a page of information items: once it has
+// settled it says whether its tick timer still runs, then stays until it is ended.
+int runIdleChild(QApplication &app, Desktop &desktop, const QString &root)
+{
+    for (auto &feature : makeDesktopFeatures())
+        desktop.addFeature(std::move(feature));
+    if (!desktop.load(root + u'/'))
+        return 1;
+    desktop.show();
+    desktop.startFeatures(false);
+    desktop.startTick();
+    QTimer::singleShot(IdleSettleMs, &app, [&desktop] {
+        out() << "ready " << (desktop.tick().isWaking() ? "ticking" : "quiet") << Qt::endl;
+    });
+    return app.exec();
+}
+
 // "desktop-first" is the desktop's first start with this theme: nothing of it is stored yet, and it stays
 // long enough to store the pictures of its first frame, as the program does, for the starts after it.
 int runChild(QApplication &app, const QString &kind, const QString &root)
@@ -256,6 +299,8 @@ int runChild(QApplication &app, const QString &kind, const QString &root)
         return app.exec();
     }
     Desktop desktop(ScreenGeometry{Screen, 0});
+    if (kind == u"idle")
+        return runIdleChild(app, desktop, root);
     desktop.keepStartPictures(startPicturesFile());
     if (!desktop.load(root + u'/'))
         return 1;
@@ -335,6 +380,43 @@ void startFigures(const QString &root)
           << QString::number(double(first.total) / windowTotal, 'f', 2) << "x the minimal window (one run)\n";
 }
 
+// The main thread's voluntary context switches (/proc/<pid>/status): each is the thread going to sleep,
+// so their growth while nothing happens counts the times it woke up.
+qint64 voluntarySwitches(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &statusLine : status.readAll().split('\n')) {
+        if (statusLine.startsWith("voluntary_ctxt_switches:"))
+            return statusLine.mid(statusLine.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+void idleFigures(const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QStringLiteral("idle"), root});
+    if (!child.waitForReadyRead(30000))
+        qFatal("the idle desktop did not start");
+    const QByteArray state = child.readLine().trimmed();
+    const qint64 before = voluntarySwitches(child.processId());
+    QThread::sleep(IdleSeconds);
+    const qint64 after = voluntarySwitches(child.processId());
+    child.kill();
+    child.waitForFinished();
+    out() << "Idle desktop with every item but the date items, over " << IdleSeconds
+          << " s: " << (after - before) << " wake-ups of its main thread (goal: 0); tick timer "
+          << state.mid(6) << "\n";
+    out() << "  (wake-ups = growth of voluntary_ctxt_switches in /proc/<pid>/status of the desktop's main\n"
+             "   thread after 4 s to settle; the fake device's battery and an absent Maildir give no "
+             "notices, as\n"
+             "   UPower and inotify give none while nothing changes)\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -345,7 +427,8 @@ int main(int argc, char **argv)
     // The desktop child starts as the program does, with the font configuration read beside the rest.
     std::optional<FontStart> fonts;
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0 &&
-        (std::strncmp(argv[2], "desktop", 7) == 0 || std::strcmp(argv[2], "text-window") == 0))
+        (std::strncmp(argv[2], "desktop", 7) == 0 || std::strcmp(argv[2], "text-window") == 0 ||
+         std::strcmp(argv[2], "idle") == 0))
         fonts.emplace();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
@@ -357,8 +440,15 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // "--idle" runs only the idle check.
+    const bool idleOnly = arguments.size() == 2 && arguments.at(1) == u"--idle";
     QTemporaryDir root;
     qputenv("KYR_HOME", root.path().toLocal8Bit());
+    if (idleOnly) {
+        writeInfoPage(makeDataRoot(root.path()));
+        idleFigures(root.path());
+        return 0;
+    }
     QElapsedTimer written;
     written.start();
     const QString themeFolder = makeDataRoot(root.path());
@@ -368,5 +458,9 @@ int main(int argc, char **argv)
     if (const qint64 left = SettledMs - written.elapsed(); left > 0)
         QThread::msleep(quint64(left));
     startFigures(root.path());
+
+    QTemporaryDir idleRoot;
+    writeInfoPage(makeDataRoot(idleRoot.path()));
+    idleFigures(idleRoot.path());
     return 0;
 }

@@ -117,6 +117,12 @@ PeriodicTick::Steps Desktop::tickSteps()
             feature->newDay();
     };
     steps.tickFeatures = [this] { return tickFeatures(); };
+    steps.needsTick = [this] {
+        return m_hooks.updateBattery || m_hooks.updateMemory || m_hooks.refreshDueAppointments ||
+               m_hooks.keepPluginsAlive ||
+               std::any_of(m_features.begin(), m_features.end(),
+                           [](const auto &f) { return f->needsTick(); });
+    };
     steps.refreshDueAppointments = m_hooks.refreshDueAppointments;
     steps.updateBattery = m_hooks.updateBattery;
     steps.updateMemory = m_hooks.updateMemory;
@@ -251,7 +257,10 @@ DesktopModelHooks Desktop::modelHooks()
     hooks.notifyTaskbar = [] {
         bus::post(QString::fromUtf16(TaskbarWindowClass), MessageUser, TaskbarPageChanged, 0);
     };
-    hooks.dropFileWatch = [this] { m_watch.dropRegistration(); };
+    hooks.dropFileWatch = [this] {
+        m_watch.dropRegistration();
+        m_tick.wake(); // the tick registers it again
+    };
     hooks.reportError = [this](const QString &text) {
         setLastError(text);
         showLastError(m_window);
@@ -261,6 +270,8 @@ DesktopModelHooks Desktop::modelHooks()
 
 void Desktop::pageLoaded()
 {
+    for (const auto &feature : m_features)
+        feature->pageLoaded();
     m_menuStyle.applyColourDefaults();
     if (m_loaded)
         watchTheme();

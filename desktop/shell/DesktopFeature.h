@@ -59,6 +59,8 @@ public:
     // Around composing the whole desktop again.
     virtual void beforeFullRefresh() {}
     virtual void afterFullRefresh() {}
+    // A page was loaded (or the page shown was cleared): what was drawn of the last one is gone.
+    virtual void pageLoaded() {}
 
     // The caption as shown, for captions this feature knows ("#battery", ...); nothing for the others.
     virtual std::optional<QString> expandCaption(const QString &caption, int slot)

@@ -1,3 +1,5 @@
+#include "common/protocol/DesktopProtocol.h"
+#include "desktop/info/InfoFeature.h"
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/EventsFeature.h"
 #include "desktop/shell/PimFeature.h"
@@ -9,7 +11,14 @@ namespace kyr {
 DesktopFeatures makeDesktopFeatures()
 {
     DesktopFeatures features;
-    features.push_back(std::make_unique<PimFeature>());
+    auto pim = std::make_unique<PimFeature>();
+    PimFeature &pimFeature = *pim;
+    features.push_back(std::move(pim));
+    // The tasks and appointment items show the counts of the panels' queries, loading them when needed.
+    features.push_back(std::make_unique<InfoFeature>([&pimFeature](quint32 code) {
+        pimFeature.panelReady(code == DesktopGetAppointmentCount ? Panel::Calendar : Panel::Tasks);
+        return pimFeature.count(code);
+    }));
     features.push_back(std::make_unique<EventsFeature>());
     features.push_back(std::make_unique<PluginsFeature>());
     return features;

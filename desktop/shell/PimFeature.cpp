@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace kyr {
 
@@ -49,6 +51,16 @@ PimFeature::PimFeature()
     connect(&m_settle, &QTimer::timeout, this, &PimFeature::storeChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    m_refreshWake.setSingleShot(true);
+    connect(&m_refreshWake, &QTimer::timeout, this, [this] {
+        if (m_desktop)
+            m_desktop->tick().wake();
+    });
+}
+
+bool PimFeature::needsTick() const
+{
+    return m_refreshAt && now().msecsTo(*m_refreshAt) <= PeriodicTick::PeriodMs;
 }
 
 PimFeature::~PimFeature() = default;
@@ -126,6 +138,10 @@ void PimFeature::queryAppointments()
     if (!category)
         m_appointmentCount = today;
     m_refreshAt = fromOleDate(nextRefresh);
+    if (m_refreshAt) {
+        const qint64 wakeIn = now().msecsTo(*m_refreshAt) - PeriodicTick::PeriodMs;
+        m_refreshWake.start(int(std::clamp<qint64>(wakeIn, 0, std::numeric_limits<int>::max())));
+    }
 }
 
 bool PimFeature::tick()

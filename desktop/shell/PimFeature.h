@@ -28,7 +28,8 @@ public:
     ~PimFeature() override;
 
     void attach(Desktop &desktop) override { m_desktop = &desktop; }
-    bool needsTick() const override { return m_refreshAt.has_value(); }
+    // The tick is needed only from shortly before the appointments' refresh time; m_refreshWake wakes it.
+    bool needsTick() const override;
     bool tick() override;
     void newDay() override { forget(); }
     void reload() override { forget(); }
@@ -74,6 +75,7 @@ private:
     std::optional<QDateTime> m_refreshAt;
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // a burst of changes to the store is one reload
+    QTimer m_refreshWake;
     int m_taskCount = 0;
     int m_overdueCount = 0;
     int m_appointmentCount = 0;

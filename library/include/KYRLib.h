@@ -222,6 +222,25 @@ int KYR_DoesFileExist(const char16_t *path);
  * after the call returns. */
 int KYR_GetOpenFileName(KYR_WindowId owner, char16_t *buffer, const char16_t *title, const char16_t *filter);
 
+/* The owner's name (the full name of the user's account, else the login name) into buffer, cut to limit - 1
+ * units and terminated. Result: the length of the text in the buffer afterwards; when there is no name the
+ * buffer is left as it was (its length, looking at no more than limit units, is returned). 0 for a null
+ * buffer or a limit below 1. */
+int KYR_GetOwnerName(char16_t *buffer, int limit);
+
+/* The shell's own PIN (never the login password), kept only as a salted hash in the user's data root.
+ * KYR_IsPasswordSet: 1 when a PIN is set. KYR_CheckPassword: 1 when password is the PIN, 0 when it is not or
+ * none is set. KYR_SetPassword: replaces the PIN when oldPassword is the one set (null or empty when none is
+ * set); a null or empty newPassword removes it; 1 when changed. Passwords are terminated UTF-16 texts owned
+ * by the caller; nothing of them is kept or logged. */
+int KYR_IsPasswordSet(void);
+int KYR_CheckPassword(const char16_t *password);
+int KYR_SetPassword(const char16_t *oldPassword, const char16_t *newPassword);
+
+/* 1 when an interface that is up has an address outside the loopback ranges (IPv6 link-local addresses do
+ * not count), else 0. Looks only at the machine's interfaces: never waits for a name server. */
+int KYR_NetworkAccess(void);
+
 /* Relays to the running desktop. Each sends the desktop one request and returns its answer unchanged; each
  * returns 0 when the desktop is not running (or does not answer within a few seconds), which callers cannot
  * tell from a real 0. The desktop checks every number: a page outside 1-99, a layer outside 0-99, a slot

@@ -368,6 +368,31 @@ static void openFileDialog(void)
 }
 
 /* Without a widget application nothing may wait for a person or abort the program. */
+/* The owner's name (the fake device's "Owner"), the shell's PIN and the network test (0 on the fake device). */
+static void deviceInformation(void)
+{
+    Path16 name;
+    fill(&name);
+    CHECK(KYR_GetOwnerName(name.units, KYR_PATH_UNITS) == 5 && equals16(name.units, "Owner"));
+    CHECK(KYR_GetOwnerName(name.units, 3) == 2 && equals16(name.units, "Ow"));
+    fill(&name);
+    CHECK(KYR_GetOwnerName(name.units, 0) == 0 && untouched(&name));
+    CHECK(KYR_GetOwnerName(NULL, 10) == 0);
+    CHECK(KYR_NetworkAccess() == 0);
+
+    const Path16 pin = path16("2468");
+    const Path16 wrong = path16("1111");
+    CHECK(KYR_IsPasswordSet() == 0);
+    CHECK(KYR_CheckPassword(pin.units) == 0);
+    CHECK(KYR_SetPassword(NULL, pin.units) == 1);
+    CHECK(KYR_IsPasswordSet() == 1);
+    CHECK(KYR_CheckPassword(pin.units) == 1);
+    CHECK(KYR_CheckPassword(wrong.units) == 0 && KYR_CheckPassword(NULL) == 0);
+    CHECK(KYR_SetPassword(wrong.units, NULL) == 0 && KYR_IsPasswordSet() == 1);
+    CHECK(KYR_SetPassword(pin.units, NULL) == 1);
+    CHECK(KYR_IsPasswordSet() == 0);
+}
+
 static void withoutWidgets(void)
 {
     const double start = nowMs();
@@ -458,6 +483,7 @@ int main(int argc, char **argv)
         fileTests();
         trash();
         openFileDialog();
+        deviceInformation();
     } else if (strcmp(mode, "nowidgets") == 0) {
         withoutWidgets();
     } else if (strcmp(mode, "wait") == 0) {
