@@ -301,6 +301,7 @@ void Taskbar::show()
 
 void Taskbar::finish()
 {
+    m_hooks->ending();
     m_windowEvents.reset();
     m_holdTimer.stop();
     m_clockTimer.stop();
@@ -767,6 +768,28 @@ bool Taskbar::launch(const QString &target, const QString &parameters)
 TaskbarRect Taskbar::rect(TaskbarElement element) const
 {
     return elementRect(m_layout, m_barHeight, element);
+}
+
+void Taskbar::setMutedShown(bool muted)
+{
+    if (m_look.muted == muted)
+        return;
+    m_look.muted = muted;
+    invalidate(TaskbarElement::Volume);
+}
+
+void Taskbar::setConnectedShown(bool connected)
+{
+    if (m_look.connected == connected)
+        return;
+    m_look.connected = connected;
+    invalidate(TaskbarElement::Network);
+}
+
+void Taskbar::widenClock(int width)
+{
+    if (width > m_layout.clock.width)
+        m_layout.clock.width = width;
 }
 
 void Taskbar::setCloseMode(CloseMode mode)
