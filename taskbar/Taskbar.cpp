@@ -817,6 +817,11 @@ void Taskbar::invalidateIfPressedPicture(TaskbarElement element)
         invalidate(element);
 }
 
+QImage Taskbar::themePicture(const QString &name) const
+{
+    return resolveCaseInsensitive(m_theme.picture(name)).isEmpty() ? QImage() : picture(name);
+}
+
 const QImage &Taskbar::picture(const QString &name) const
 {
     auto found = m_pictures.constFind(name);

@@ -115,8 +115,8 @@ public:
     // The clock's text needs more room than its width: the field grows (a dialog that saves the layout
     // keeps the wider width).
     void widenClock(int width);
-    // The theme's picture of that name (such as "menus"); null when the theme has none.
-    QImage themePicture(const QString &name) const { return picture(name); }
+    // An optional picture of the theme (such as "menus"); null, and nothing said, when the theme has none.
+    QImage themePicture(const QString &name) const;
     const TaskbarLayout &layout() const { return m_layout; }
     const TaskbarTheme &theme() const { return m_theme; }
     const DesktopSettings &settings() const { return m_settings; }

@@ -68,7 +68,11 @@ public:
     QString captionText() const { return m_caption; }
     CloseMode closeModeNow();
     MenuLook &menuLook();
-    void setApplicationFolders(const QStringList &folders) { m_applicationFolders = folders; }
+    void setApplicationFolders(const QStringList &folders)
+    {
+        m_applicationFolders = folders;
+        m_applicationFoldersSet = true;
+    }
 
 private:
     void checkNetwork();
