@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kyr {
 
 // Synthetic keys for a touch screen without a keyboard: the clipboard chords and the sticky Control and
@@ -33,6 +35,10 @@ KeyService &keyService();
 // Replaces the service in use (nullptr goes back to the default one); the caller keeps ownership.
 void setKeyServiceForTesting(KeyService *service);
 
-QString keyName(Key key); // "control", "shift", "alt", "x", "c", "v"
+QString keyName(Key key);
+
+// XTest on the display `display` (empty: $DISPLAY); null when it cannot be opened or lacks XTest.
+std::unique_ptr<KeyService>
+makeXTestKeyService(const QString &display = {}); // "control", "shift", "alt", "x", "c", "v"
 
 } // namespace kyr

@@ -99,9 +99,12 @@ private:
 
 KeyService *g_testService = nullptr;
 
-std::unique_ptr<KeyService> makeXTestService()
+} // namespace
+
+std::unique_ptr<KeyService> makeXTestKeyService(const QString &name)
 {
-    Display *display = XOpenDisplay(nullptr);
+    const QByteArray bytes = name.toLocal8Bit();
+    Display *display = XOpenDisplay(bytes.isEmpty() ? nullptr : bytes.constData());
     if (!display)
         return nullptr;
     int event = 0, error = 0, major = 0, minor = 0;
@@ -111,8 +114,6 @@ std::unique_ptr<KeyService> makeXTestService()
     }
     return std::make_unique<XTestKeyService>(display);
 }
-
-} // namespace
 
 QString keyName(Key key)
 {
@@ -128,7 +129,7 @@ KeyService &keyService()
         static FakeKeyService fake;
         return fake;
     }
-    static std::unique_ptr<KeyService> real = makeXTestService();
+    static std::unique_ptr<KeyService> real = makeXTestKeyService();
     if (!real) {
         qCWarning(lcKeys) << "no X display with XTest: no synthetic keys";
         static FakeKeyService none(false);
