@@ -80,17 +80,6 @@ constexpr MenuEntry MinimalStartMenu[] = {
     {MinimalMenuProperties, "Menu Properties"},
 };
 
-constexpr quint32 KnownCommands[] = {
-    TaskbarCommandProperties,    TaskbarCommandClipboardDialog, TaskbarCommandExit,
-    TaskbarCommandCustom1Dialog, TaskbarCommandCaptionDialog,   TaskbarCommandCustom5Dialog,
-    TaskbarCommandClockDialog,   TaskbarCommandStyleDialog,     TaskbarCommandCustom2Dialog,
-    TaskbarCommandCustom3Dialog, TaskbarCommandCustom4Dialog,   TaskbarCommandStartDialog,
-    TaskbarCommandTaskmanDialog, TaskbarCommandTodaybarDialog,  TaskbarCommandVolumeDialog,
-    TaskbarCommandCloseDialog,   TaskbarCommandNetworkDialog,   TaskbarCommandMinimizeDialog,
-    TaskbarCommandFullMode,      TaskbarCommandWirelessDialog,  TaskbarCommandControlLatch,
-    TaskbarCommandShiftLatch,    TaskbarCommandTodaybar,        TaskbarCommandMinimalMode,
-};
-
 QRect toQRect(const TaskbarRect &rect)
 {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
@@ -381,7 +370,7 @@ void Taskbar::answerPost(quint32 message, qint64 wParam, qint64 lParam)
 
 bool Taskbar::runCommand(quint32 command)
 {
-    if (std::find(std::begin(KnownCommands), std::end(KnownCommands), command) == std::end(KnownCommands))
+    if (!taskbarprotocol::isCommand(command))
         return false;
     switch (command) {
     case TaskbarCommandExit:
