@@ -80,8 +80,6 @@ TaskbarServices::TaskbarServices(const QString &dataRoot)
     : m_dataRoot(dataRoot), m_latches(Latches::markerPath(dataRoot))
 {
     (void)Latches::releaseLeftOver(Latches::markerPath(dataRoot));
-    m_networkTimer.setInterval(NetworkCheckMs);
-    connect(&m_networkTimer, &QTimer::timeout, this, &TaskbarServices::checkNetwork);
 }
 
 TaskbarServices::~TaskbarServices() = default;
@@ -90,8 +88,12 @@ void TaskbarServices::attach(Taskbar *taskbar)
 {
     m_taskbar = taskbar;
     m_look.reset();
-    if (taskbar && !taskbar->rect(TaskbarElement::Network).isEmpty())
-        m_networkTimer.start();
+    m_networkWatch.reset();
+    if (taskbar && !taskbar->rect(TaskbarElement::Network).isEmpty()) {
+        // The kernel says when an address comes or goes: nothing is polled.
+        m_networkWatch = std::make_unique<NetworkWatch>();
+        connect(m_networkWatch.get(), &NetworkWatch::changed, this, &TaskbarServices::checkNetwork);
+    }
     readCaption();
 }
 
@@ -431,10 +433,10 @@ bool TaskbarServices::isConnected()
     return networkConnected();
 }
 
-void TaskbarServices::checkNetwork()
+void TaskbarServices::checkNetwork(bool connected)
 {
-    if (m_taskbar && m_taskbar->mode() == Taskbar::Mode::Full)
-        m_taskbar->setConnectedShown(networkConnected());
+    if (m_taskbar)
+        m_taskbar->setConnectedShown(connected);
 }
 
 // --- Keys -------------------------------------------------------------------------------------------------
@@ -499,7 +501,7 @@ void TaskbarServices::openKeyPopup(QPoint at)
 
 void TaskbarServices::ending()
 {
-    m_networkTimer.stop();
+    m_networkWatch.reset();
     m_latches.releaseAll();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NetworkState.h"
 #include "taskbar/Latches.h"
 #include "taskbar/MenuLook.h"
 #include "taskbar/StartMenu.h"
@@ -29,13 +30,11 @@ class TaskbarServices : public QObject, public TaskbarHooks
     Q_OBJECT
 
 public:
-    static constexpr int NetworkCheckMs = 3000;
-
     // Lets go the keys a killed taskbar of this data root left held.
     explicit TaskbarServices(const QString &dataRoot);
     ~TaskbarServices() override;
 
-    // The bar these services serve, once it is loaded; starts the network check when it has the element.
+    // The bar these services serve, once it is loaded; watches the network when it has the element.
     void attach(Taskbar *taskbar);
 
     // TaskbarHooks
@@ -75,7 +74,7 @@ public:
     }
 
 private:
-    void checkNetwork();
+    void checkNetwork(bool connected);
     void readCaption();
     void sendChord(Key letter);
     void showShutdownDialog();
@@ -86,7 +85,7 @@ private:
     Taskbar *m_taskbar = nullptr;
     Latches m_latches;
     std::unique_ptr<MenuLook> m_look;
-    QTimer m_networkTimer;
+    std::unique_ptr<NetworkWatch> m_networkWatch;
     QString m_caption;
     QStringList m_applicationFolders;
     bool m_applicationFoldersSet = false;
