@@ -30,6 +30,8 @@ std::vector<TaskEntry> taskEntries(const std::vector<TaskWindow> &windows, bool 
         entry.pid = window.pid;
         entry.text = taskText(window.title, window.windowClass);
         entry.dialog = window.dialog;
+        entry.windowClass = window.windowClass;
+        entry.instance = window.instance;
         const bool duplicate = std::any_of(entries.begin(), entries.end(), [&entry](const TaskEntry &e) {
             return e.kind == TaskEntry::Kind::Window && e.pid == entry.pid && e.text == entry.text;
         });

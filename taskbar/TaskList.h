@@ -27,6 +27,8 @@ struct TaskEntry
     qint64 pid = 0;
     QString text; // at most MaxText characters
     bool dialog = false;
+    QString windowClass; // WM_CLASS, to find the application's own entry when the window has no icon
+    QString instance;
     QImage icon;
 };
 

@@ -216,6 +216,28 @@ void TaskbarServices::openDeviceSettings()
 
 // --- The task list ----------------------------------------------------------------------------------------
 
+QImage TaskbarServices::applicationIcon(const TaskEntry &entry, int size)
+{
+    // The application's entry is named after its window class as a rule ("org.gnome.Calculator",
+    // "firefox-esr"): the instance first, then the class, as given and in lower case.
+    if (!m_applicationFoldersSet) {
+        m_applicationFolders = applicationFolders();
+        m_applicationFoldersSet = true;
+    }
+    const QStringList names{entry.instance, entry.windowClass, entry.instance.toLower(),
+                            entry.windowClass.toLower()};
+    for (const QString &name : names) {
+        if (name.isEmpty() || name.contains(u'/'))
+            continue;
+        for (const QString &folder : std::as_const(m_applicationFolders)) {
+            const QString path = folder + u'/' + name + QStringLiteral(".desktop");
+            if (QFileInfo::exists(path))
+                return fileIconImage(path, size);
+        }
+    }
+    return {};
+}
+
 std::vector<TaskEntry> TaskbarServices::currentTasks()
 {
     WindowService &windows = windowService();
@@ -224,6 +246,8 @@ std::vector<TaskEntry> TaskbarServices::currentTasks()
     for (TaskEntry &entry : entries) {
         if (entry.kind == TaskEntry::Kind::Window) {
             entry.icon = windows.icon(entry.window, size);
+            if (entry.icon.isNull())
+                entry.icon = applicationIcon(entry, size);
         } else if (entry.kind == TaskEntry::Kind::Desktop) {
             entry.icon = fileIcons().forPath(QStringLiteral("/")).pixmap(size).toImage();
         } else if (entry.kind == TaskEntry::Kind::Unload) {

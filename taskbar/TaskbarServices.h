@@ -75,6 +75,7 @@ public:
 
 private:
     void checkNetwork(bool connected);
+    QImage applicationIcon(const TaskEntry &entry, int size);
     void readCaption();
     void sendChord(Key letter);
     void showShutdownDialog();

@@ -5,6 +5,7 @@
 #include "platform/FakeLog.h"
 #include "platform/Keys.h"
 #include "platform/Screen.h"
+#include "platform/X11Windows.h"
 #include "taskbar/Taskbar.h"
 #include "taskbar/TaskbarServices.h"
 #include "taskbar/model/StartMenuModel.h"
@@ -190,6 +191,44 @@ private slots:
         services.actOnTask(entries[1], TaskChoice::Switch);
         QCOMPARE(fakeCalls("window-close"), QStringList{"7"});
         QCOMPARE(fakeCalls("window-activate"), QStringList{"7"});
+    }
+
+    // A window without an icon of its own shows its application's: the entry named after its class.
+    void taskIcons()
+    {
+        class OneWindow : public WindowService
+        {
+        public:
+            std::vector<TaskWindow> taskWindows() override
+            {
+                return {TaskWindow{5, "Sums", "Calculator", "org.example.Calculator", 1, false},
+                        TaskWindow{6, "Other", "Nothing", "nothing", 2, false}};
+            }
+            quint32 activeWindow() override { return 0; }
+            std::optional<TaskWindow> describe(quint32) override { return std::nullopt; }
+            bool activate(quint32) override { return false; }
+            bool minimize(quint32) override { return false; }
+            bool close(quint32) override { return false; }
+            QImage icon(quint32, int) override { return {}; }
+            bool showingDesktop() override { return false; }
+            bool setShowingDesktop(bool) override { return false; }
+        } windows;
+        test::TempDataRoot root;
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(root.filePath("calc.png")));
+        QVERIFY(root.writeBytes("apps/org.example.Calculator.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Calc\nExec=/bin/true\nIcon=" +
+                                    root.filePath("calc.png").toUtf8() + "\n"));
+        setWindowServiceForTesting(&windows);
+        TaskbarServices services(root.path());
+        services.setApplicationFolders({root.filePath("apps")});
+        const std::vector<TaskEntry> entries = services.currentTasks();
+        setWindowServiceForTesting(nullptr);
+        QCOMPARE(entries.at(1).text, QStringLiteral("Sums"));
+        QVERIFY(!entries.at(1).icon.isNull());
+        QCOMPARE(QColor(entries.at(1).icon.pixel(8, 8)), QColor(Qt::red));
+        QVERIFY(entries.at(2).icon.isNull());
     }
 
     // The latch operation's rules, each step with the keys it presses and lets go.
