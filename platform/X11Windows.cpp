@@ -297,8 +297,10 @@ private:
             m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, maxLongs), nullptr));
         if (!reply || reply->type != type || reply->format != 32)
             return {};
-        const auto *values = static_cast<const T *>(xcb_get_property_value(reply.get()));
-        return std::vector<T>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+        std::vector<T> values(size_t(std::max(0, xcb_get_property_value_length(reply.get()) / 4)));
+        if (!values.empty())
+            std::memcpy(values.data(), xcb_get_property_value(reply.get()), values.size() * sizeof(T));
+        return values;
     }
 
     QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t maxLongs)

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace kyr;
 
@@ -117,8 +119,23 @@ private slots:
         services.actOnStartMenu(find(menu.get(), "Tweakbox"));
         services.actOnStartMenu(find(menu.get(), "KYR Settings"));
         services.actOnStartMenu(nullptr); // closed without a choice
+        // Shutdown opens its dialog; a choice there starts its small program, which asks before it acts.
+        for (const char *button : {"reset.exe", "lightsout.exe", "blackout.exe"}) {
+            QTimer::singleShot(0, this, [button] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                auto *tool = dialog->findChild<QToolButton *>(QString::fromLatin1(button));
+                QVERIFY(tool);
+                tool->click();
+            });
+            services.actOnStartMenu(find(menu.get(), "Shutdown..."));
+        }
         const QStringList launches = test::recordedLaunches();
-        QCOMPARE(launches.size(), 7);
+        QCOMPARE(launches.size(), 10);
+        QCOMPARE(launches.mid(7), (QStringList{fixture.root.path() + "Extensions/reset.exe",
+                                               fixture.root.path() + "Extensions/lightsout.exe",
+                                               fixture.root.path() + "Extensions/blackout.exe"}));
+        QVERIFY(fakeCalls("power").isEmpty());
         QVERIFY2(launches.at(0).contains("/usr/bin/word"), qPrintable(launches.at(0)));
         QVERIFY2(launches.at(1).contains("/usr/bin/notes"), qPrintable(launches.at(1)));
         QVERIFY2(launches.at(2).endsWith("apps/browser.desktop"), qPrintable(launches.at(2)));
