@@ -95,9 +95,30 @@ QMenu *addSubmenu(QMenu *parent, int text, const QIcon &icon, MenuLook &look)
     return menu;
 }
 
-void fillPrograms(QMenu *programs, const StartMenuContent &content, MenuLook &look)
+// Fills a menu the first time it is about to open.
+template <typename Fill>
+void fillOnFirstShow(QMenu *menu, Fill fill)
 {
-    const StartMenuListing &listing = content.listing;
+    auto *connection = new QMetaObject::Connection;
+    *connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill, connection] {
+        QObject::disconnect(*connection);
+        delete connection;
+        fill(menu);
+    });
+}
+
+void fillGroup(QMenu *groupMenu, const std::vector<InstalledApplication> &applications)
+{
+    for (const InstalledApplication &application : applications) {
+        QAction *action = groupMenu->addAction(fileIcons().forPath(application.path), application.name);
+        action->setData(StartMenuFirstProgramEntry);
+        action->setProperty("target", application.path);
+    }
+}
+
+void fillPrograms(QMenu *programs, const StartMenuListing &listing, const QStringList &applicationFolders,
+                  MenuLook &look)
+{
     for (size_t k = size_t(listing.startCount); k < listing.records.size(); ++k) {
         const StartMenuRecord &record = listing.records[k];
         (void)addFile(programs, listing.commandOf(int(k)), listing.programsFolder + record.name,
@@ -105,16 +126,14 @@ void fillPrograms(QMenu *programs, const StartMenuContent &content, MenuLook &lo
     }
     if (listing.programsHasFolders)
         return;
-    if (!programs->isEmpty() && !content.applications.empty())
+    const std::vector<ApplicationGroup> groups = installedApplications(applicationFolders);
+    if (!programs->isEmpty() && !groups.empty())
         programs->addSeparator();
-    for (const ApplicationGroup &group : content.applications) {
+    for (const ApplicationGroup &group : groups) {
         QMenu *groupMenu = programs->addMenu(fileIcons().folder(), group.title);
         look.apply(groupMenu);
-        for (const InstalledApplication &application : group.applications) {
-            QAction *action = groupMenu->addAction(fileIcons().forPath(application.path), application.name);
-            action->setData(StartMenuFirstProgramEntry);
-            action->setProperty("target", application.path);
-        }
+        fillOnFirstShow(groupMenu,
+                        [applications = group.applications](QMenu *menu) { fillGroup(menu, applications); });
     }
 }
 
@@ -148,8 +167,7 @@ StartMenuContent readStartMenu(const QString &dataRoot, const StartMenuSettings 
     StartMenuContent content;
     content.parts = parts;
     content.listing = listStartMenu(startMenuFolder(dataRoot), startProgramsFolder(dataRoot));
-    if (parts.shows(StartMenuSettings::Programs) && !content.listing.programsHasFolders)
-        content.applications = installedApplications(applicationFolders);
+    content.applicationFolders = applicationFolders;
     return content;
 }
 
@@ -182,7 +200,9 @@ std::unique_ptr<QMenu> buildStartMenu(const StartMenuContent &content, MenuLook 
     if (parts.shows(StartMenuSettings::Programs)) {
         QMenu *programs = addSubmenu(menu.get(), TextPrograms,
                                      themedIcon("applications-other", builtin::Folder, size), look);
-        fillPrograms(programs, content, look);
+        fillOnFirstShow(programs, [listing, folders = content.applicationFolders, &look](QMenu *filled) {
+            fillPrograms(filled, listing, folders, look);
+        });
     }
     if (parts.shows(StartMenuSettings::Settings)) {
         QMenu *settings = addSubmenu(menu.get(), TextSettings,

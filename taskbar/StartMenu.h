@@ -22,7 +22,7 @@ class MenuLook;
 struct StartMenuContent
 {
     StartMenuListing listing;
-    std::vector<ApplicationGroup> applications; // shown in the Programs submenu by category
+    QStringList applicationFolders; // their applications are shown in the Programs submenu by category
     StartMenuSettings parts;
 };
 
@@ -34,8 +34,9 @@ StartMenuContent readStartMenu(const QString &dataRoot, const StartMenuSettings 
                                const QStringList &applicationFolders);
 
 // Builds the menu: the start-menu entries, the Programs, Settings and New submenus, Search, Run and
-// Shutdown, as the parts say. Every entry that does something carries its command as data and, for files,
-// its path in the property "target". Null when the menu would have no entry at all.
+// Shutdown, as the parts say. The Programs submenu and its groups are filled when they first open. Every
+// entry that does something carries its command as data and, for files, its path in the property "target".
+// Null when the menu would have no entry at all.
 std::unique_ptr<QMenu> buildStartMenu(const StartMenuContent &content, MenuLook &look, QWidget *parent);
 
 // A chosen entry's command (0 for none) and file.

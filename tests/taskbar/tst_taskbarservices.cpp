@@ -109,6 +109,7 @@ private slots:
                                                  "Search", "Run...", "-", "Shutdown..."}));
         QAction *programs = find(menu.get(), "Programs");
         QVERIFY(programs && programs->menu());
+        emit programs->menu()->aboutToShow(); // filled when it first opens
         QCOMPARE(texts(programs->menu()), (QStringList{"Notes", "-", "Internet"}));
 
         services.actOnStartMenu(find(menu.get(), "Word"));
