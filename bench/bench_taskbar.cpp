@@ -36,6 +36,7 @@ constexpr int StartRounds = 15;
 constexpr int MemoryRounds = 5;
 constexpr int IdleSeconds = 60;
 constexpr int SettleMs = 1500;
+constexpr int ShowTimeoutMs = 10000;
 
 QTextStream &out()
 {
@@ -267,8 +268,10 @@ double showAndWait(QMenu *menu, const QElapsedTimer &since)
     PaintWait wait;
     menu->installEventFilter(&wait);
     menu->popup(QPoint(0, BarHeight));
-    while (!wait.painted())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (!wait.painted() && since.elapsed() < ShowTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!wait.painted())
+        qFatal("a menu was not drawn within %d ms", ShowTimeoutMs);
     const double ms = double(since.nsecsElapsed()) / 1e6;
     menu->removeEventFilter(&wait);
     menu->hide();
@@ -279,7 +282,9 @@ double emptyMenuMs()
 {
     QElapsedTimer timer;
     timer.start();
+    // Qt does not show a menu without entries at all: the smallest menu it shows has one plain entry.
     QMenu menu;
+    menu.addAction(QStringLiteral("Entry"));
     return showAndWait(&menu, timer);
 }
 
@@ -357,13 +362,24 @@ void menuFigures(const QString &root)
     const double startRatio = median(start) / baseline;
     const double taskRatio = median(tasks) / baseline;
     out() << "Start menu with " << Applications
-          << " applications shown: " << QString::number(median(start), 'f', 2) << " ms, empty QMenu "
+          << " applications shown: " << QString::number(median(start), 'f', 2) << " ms, one-entry QMenu "
           << QString::number(baseline, 'f', 2) << " ms: " << QString::number(startRatio, 'f', 2)
           << "x  (goal: at most 2x)" << verdict(startRatio, 2.0) << "\n";
     out() << "Task list with " << ThirtyWindows::Count
-          << " windows shown: " << QString::number(median(tasks), 'f', 2) << " ms, empty QMenu "
+          << " windows shown: " << QString::number(median(tasks), 'f', 2) << " ms, one-entry QMenu "
           << QString::number(baseline, 'f', 2) << " ms: " << QString::number(taskRatio, 'f', 2)
           << "x  (goal: at most 2x)" << verdict(taskRatio, 2.0) << "\n";
+}
+
+// The menu figures in a process of their own, on the X display when there is one.
+void runMenus(const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--menus-child"), root});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        qFatal("the menu figures failed");
+    out() << QString::fromUtf8(child.readAllStandardOutput());
 }
 
 void makeRoot(const QString &root, bool clock)
@@ -384,19 +400,28 @@ void makeRoot(const QString &root, bool clock)
 int main(int argc, char **argv)
 {
     g_mainNs = monotonicNs();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The menus are measured on the X display when there is one (a private Xvfb): showing a menu there
+    // includes mapping its window, as on a device. Everything else runs offscreen.
+    const bool menusOnDisplay =
+        argc >= 2 && std::strcmp(argv[1], "--menus-child") == 0 && !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", menusOnDisplay ? "xcb" : "offscreen");
     qputenv("KYR_DEVICE", "fake");
     qputenv("KYR_SCREEN", "240x320");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")
         return runChild(app, arguments.at(2), arguments.at(3).toInt());
+    if (arguments.size() == 3 && arguments.at(1) == u"--menus-child") {
+        out() << "Menus " << (menusOnDisplay ? "on the X display" : "offscreen") << ":\n";
+        menuFigures(arguments.at(2));
+        return 0;
+    }
 
     QTemporaryDir withClock;
     QTemporaryDir withoutClock;
     makeRoot(withClock.path(), true);
     if (arguments.contains(QStringLiteral("--menus-only"))) {
-        menuFigures(withClock.path());
+        runMenus(withClock.path());
         return 0;
     }
     makeRoot(withoutClock.path(), false);
@@ -408,6 +433,6 @@ int main(int argc, char **argv)
         return 0;
     memoryFigures(withClock.path());
     wakeupFigures(withClock.path(), withoutClock.path());
-    menuFigures(withClock.path());
+    runMenus(withClock.path());
     return 0;
 }

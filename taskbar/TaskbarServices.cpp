@@ -249,10 +249,15 @@ std::vector<TaskEntry> TaskbarServices::currentTasks()
             if (entry.icon.isNull())
                 entry.icon = applicationIcon(entry, size);
         } else if (entry.kind == TaskEntry::Kind::Desktop) {
-            entry.icon = fileIcons().forPath(QStringLiteral("/")).pixmap(size).toImage();
+            if (m_desktopIcon.isNull())
+                m_desktopIcon = fileIcons().forPath(QStringLiteral("/")).pixmap(size).toImage();
+            entry.icon = m_desktopIcon;
         } else if (entry.kind == TaskEntry::Kind::Unload) {
-            const QIcon icon = QIcon::fromTheme(QStringLiteral("system-log-out"));
-            entry.icon = icon.isNull() ? QImage() : icon.pixmap(size).toImage();
+            if (m_unloadIcon.isNull()) {
+                const QIcon icon = QIcon::fromTheme(QStringLiteral("system-log-out"));
+                m_unloadIcon = icon.isNull() ? QImage() : icon.pixmap(size).toImage();
+            }
+            entry.icon = m_unloadIcon;
         }
     }
     return entries;

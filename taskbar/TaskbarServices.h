@@ -88,6 +88,8 @@ private:
     std::unique_ptr<MenuLook> m_look;
     std::unique_ptr<NetworkWatch> m_networkWatch;
     QString m_caption;
+    QImage m_desktopIcon; // the task list's own two icons, drawn once
+    QImage m_unloadIcon;
     QStringList m_applicationFolders;
     bool m_applicationFoldersSet = false;
 };
