@@ -81,12 +81,17 @@ private slots:
         QCOMPARE(entries.back().kind, TaskEntry::Kind::Unload);
 
         // Switched: a tap on an entry's text brings its window to the front.
+        // (the window manager may still be giving the focus to the window that came up last: the request is
+        // made again until it holds)
+        const auto switchTo = [&services, &windows](const TaskEntry &entry) {
+            services.actOnTask(entry, taskChoice(entry, 10, 200, 0));
+            QTest::qWait(100);
+            return windows->activeWindow();
+        };
         const TaskEntry second = *entryTitled(entries, titleOf(1));
-        services.actOnTask(second, taskChoice(second, 10, 200, windows->activeWindow()));
-        QTRY_COMPARE_WITH_TIMEOUT(windows->activeWindow(), second.window, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(switchTo(second), second.window, 10000);
         const TaskEntry first = *entryTitled(entries, titleOf(0));
-        services.actOnTask(first, taskChoice(first, 10, 200, windows->activeWindow()));
-        QTRY_COMPARE_WITH_TIMEOUT(windows->activeWindow(), first.window, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(switchTo(first), first.window, 10000);
 
         // The entry of the window in front sends it back.
         QCOMPARE(int(taskChoice(first, 10, 200, windows->activeWindow())), int(TaskChoice::SendBack));
