@@ -1,15 +1,19 @@
 // kyr-bench-taskbar: the taskbar's start, memory and idle wake-ups at 240x320 with the default theme, each
-// against a minimal Qt window (a strip of one colour the bar's size) measured in the same run. Prints the
-// figures and the goals; run it by hand.
+// against a minimal Qt window (a strip of one colour the bar's size) measured in the same run; and the start
+// menu with 200 installed applications and the task list with 30 windows, each against an empty QMenu shown
+// in the same run. Prints the figures and the goals; run it by hand ("--menus-only" for the menus alone).
 #include "common/config/TaskbarConfig.h"
 #include "platform/Folders.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
 #include "taskbar/TaskbarProgram.h"
+#include "taskbar/TaskbarServices.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +36,7 @@ constexpr int StartRounds = 15;
 constexpr int MemoryRounds = 5;
 constexpr int IdleSeconds = 60;
 constexpr int SettleMs = 1500;
+constexpr int ShowTimeoutMs = 10000;
 
 QTextStream &out()
 {
@@ -242,6 +247,141 @@ void wakeupFigures(const QString &withClock, const QString &withoutClock)
     }
 }
 
+// Shows a menu and waits until it has painted; the time from `since` in milliseconds.
+class PaintWait : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+    bool painted() const { return m_painted; }
+
+private:
+    bool m_painted = false;
+};
+
+double showAndWait(QMenu *menu, const QElapsedTimer &since)
+{
+    PaintWait wait;
+    menu->installEventFilter(&wait);
+    menu->popup(QPoint(0, BarHeight));
+    while (!wait.painted() && since.elapsed() < ShowTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!wait.painted())
+        qFatal("a menu was not drawn within %d ms", ShowTimeoutMs);
+    const double ms = double(since.nsecsElapsed()) / 1e6;
+    menu->removeEventFilter(&wait);
+    menu->hide();
+    return ms;
+}
+
+double emptyMenuMs()
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Qt does not show a menu without entries at all: the smallest menu it shows has one plain entry.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Entry"));
+    return showAndWait(&menu, timer);
+}
+
+// Thirty windows with a title and a 16-pixel icon each.
+class ThirtyWindows : public WindowService
+{
+public:
+    static constexpr int Count = 30;
+    std::vector<TaskWindow> taskWindows() override
+    {
+        std::vector<TaskWindow> windows;
+        for (int i = 0; i < Count; ++i)
+            windows.push_back(TaskWindow{quint32(100 + i), QStringLiteral("Document %1 - Editor").arg(i),
+                                         QStringLiteral("Editor"), QStringLiteral("editor"), 1000 + i,
+                                         false});
+        return windows;
+    }
+    quint32 activeWindow() override { return 100; }
+    std::optional<TaskWindow> describe(quint32) override { return std::nullopt; }
+    bool activate(quint32) override { return false; }
+    bool minimize(quint32) override { return false; }
+    bool close(quint32) override { return false; }
+    QImage icon(quint32 window, int size) override
+    {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv(int(window * 12) % 360, 200, 200));
+        return image;
+    }
+    bool showingDesktop() override { return false; }
+    bool setShowingDesktop(bool) override { return false; }
+};
+
+void menuFigures(const QString &root)
+{
+    constexpr int Applications = 200;
+    constexpr int Rounds = 15;
+    const QString apps = root + QStringLiteral("/bench-applications");
+    QDir().mkpath(apps);
+    const char *categories[] = {"Utility;",     "Network;", "Office;", "Graphics;",
+                                "Development;", "Game;",    "System;"};
+    for (int i = 0; i < Applications; ++i) {
+        QFile file(apps + QStringLiteral("/app%1.desktop").arg(i));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("the applications could not be written");
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Application %1\nExec=/bin/true\n"
+                                  "Icon=applications-system\nCategories=%2\n")
+                       .arg(i)
+                       .arg(QLatin1String(categories[i % 7]))
+                       .toUtf8());
+    }
+    qputenv("KYR_HOME", root.toLocal8Bit() + '/');
+    Taskbar taskbar(ScreenGeometry{Screen, 0});
+    if (!taskbar.load(root + u'/'))
+        qFatal("the taskbar did not load");
+    TaskbarServices services(root + u'/');
+    services.attach(&taskbar);
+    services.setApplicationFolders({apps});
+    ThirtyWindows windows;
+    setWindowServiceForTesting(&windows);
+    // One round of each first: the icon theme and the fonts are read once per process.
+    (void)emptyMenuMs();
+    std::vector<double> empty, start, tasks;
+    for (int i = 0; i < Rounds; ++i) {
+        empty.push_back(emptyMenuMs());
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QMenu> menu = services.makeStartMenu();
+        start.push_back(showAndWait(menu.get(), timer));
+        timer.start();
+        std::unique_ptr<TaskListMenu> list = services.makeTaskList(services.currentTasks());
+        tasks.push_back(showAndWait(list.get(), timer));
+    }
+    setWindowServiceForTesting(nullptr);
+    const double baseline = median(empty);
+    const double startRatio = median(start) / baseline;
+    const double taskRatio = median(tasks) / baseline;
+    out() << "Start menu with " << Applications
+          << " applications shown: " << QString::number(median(start), 'f', 2) << " ms, one-entry QMenu "
+          << QString::number(baseline, 'f', 2) << " ms: " << QString::number(startRatio, 'f', 2)
+          << "x  (goal: at most 2x)" << verdict(startRatio, 2.0) << "\n";
+    out() << "Task list with " << ThirtyWindows::Count
+          << " windows shown: " << QString::number(median(tasks), 'f', 2) << " ms, one-entry QMenu "
+          << QString::number(baseline, 'f', 2) << " ms: " << QString::number(taskRatio, 'f', 2)
+          << "x  (goal: at most 2x)" << verdict(taskRatio, 2.0) << "\n";
+}
+
+// The menu figures in a process of their own, on the X display when there is one.
+void runMenus(const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--menus-child"), root});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        qFatal("the menu figures failed");
+    out() << QString::fromUtf8(child.readAllStandardOutput());
+}
+
 void makeRoot(const QString &root, bool clock)
 {
     if (!seedDataRoot(root + u'/', programFolder() + QStringLiteral("data")))
@@ -260,17 +400,30 @@ void makeRoot(const QString &root, bool clock)
 int main(int argc, char **argv)
 {
     g_mainNs = monotonicNs();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The menus are measured on the X display when there is one (a private Xvfb): showing a menu there
+    // includes mapping its window, as on a device. Everything else runs offscreen.
+    const bool menusOnDisplay =
+        argc >= 2 && std::strcmp(argv[1], "--menus-child") == 0 && !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", menusOnDisplay ? "xcb" : "offscreen");
     qputenv("KYR_DEVICE", "fake");
     qputenv("KYR_SCREEN", "240x320");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")
         return runChild(app, arguments.at(2), arguments.at(3).toInt());
+    if (arguments.size() == 3 && arguments.at(1) == u"--menus-child") {
+        out() << "Menus " << (menusOnDisplay ? "on the X display" : "offscreen") << ":\n";
+        menuFigures(arguments.at(2));
+        return 0;
+    }
 
     QTemporaryDir withClock;
     QTemporaryDir withoutClock;
     makeRoot(withClock.path(), true);
+    if (arguments.contains(QStringLiteral("--menus-only"))) {
+        runMenus(withClock.path());
+        return 0;
+    }
     makeRoot(withoutClock.path(), false);
     // A start keeps only pictures whose files were left alone for a second before it; a theme is installed
     // long before it is started, this one was written moments ago. The first start keeps them for the next.
@@ -280,5 +433,6 @@ int main(int argc, char **argv)
         return 0;
     memoryFigures(withClock.path());
     wakeupFigures(withClock.path(), withoutClock.path());
+    runMenus(withClock.path());
     return 0;
 }

@@ -80,17 +80,6 @@ constexpr MenuEntry MinimalStartMenu[] = {
     {MinimalMenuProperties, "Menu Properties"},
 };
 
-constexpr quint32 KnownCommands[] = {
-    TaskbarCommandProperties,    TaskbarCommandClipboardDialog, TaskbarCommandExit,
-    TaskbarCommandCustom1Dialog, TaskbarCommandCaptionDialog,   TaskbarCommandCustom5Dialog,
-    TaskbarCommandClockDialog,   TaskbarCommandStyleDialog,     TaskbarCommandCustom2Dialog,
-    TaskbarCommandCustom3Dialog, TaskbarCommandCustom4Dialog,   TaskbarCommandStartDialog,
-    TaskbarCommandTaskmanDialog, TaskbarCommandTodaybarDialog,  TaskbarCommandVolumeDialog,
-    TaskbarCommandCloseDialog,   TaskbarCommandNetworkDialog,   TaskbarCommandMinimizeDialog,
-    TaskbarCommandFullMode,      TaskbarCommandWirelessDialog,  TaskbarCommandControlLatch,
-    TaskbarCommandShiftLatch,    TaskbarCommandTodaybar,        TaskbarCommandMinimalMode,
-};
-
 QRect toQRect(const TaskbarRect &rect)
 {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
@@ -301,6 +290,7 @@ void Taskbar::show()
 
 void Taskbar::finish()
 {
+    m_hooks->ending();
     m_windowEvents.reset();
     m_holdTimer.stop();
     m_clockTimer.stop();
@@ -380,7 +370,7 @@ void Taskbar::answerPost(quint32 message, qint64 wParam, qint64 lParam)
 
 bool Taskbar::runCommand(quint32 command)
 {
-    if (std::find(std::begin(KnownCommands), std::end(KnownCommands), command) == std::end(KnownCommands))
+    if (!taskbarprotocol::isCommand(command))
         return false;
     switch (command) {
     case TaskbarCommandExit:
@@ -769,6 +759,28 @@ TaskbarRect Taskbar::rect(TaskbarElement element) const
     return elementRect(m_layout, m_barHeight, element);
 }
 
+void Taskbar::setMutedShown(bool muted)
+{
+    if (m_look.muted == muted)
+        return;
+    m_look.muted = muted;
+    invalidate(TaskbarElement::Volume);
+}
+
+void Taskbar::setConnectedShown(bool connected)
+{
+    if (m_look.connected == connected)
+        return;
+    m_look.connected = connected;
+    invalidate(TaskbarElement::Network);
+}
+
+void Taskbar::widenClock(int width)
+{
+    if (width > m_layout.clock.width)
+        m_layout.clock.width = width;
+}
+
 void Taskbar::setCloseMode(CloseMode mode)
 {
     m_look.closeMode = mode;
@@ -792,6 +804,11 @@ void Taskbar::invalidateIfPressedPicture(TaskbarElement element)
 {
     if (hasPressedPicture(element))
         invalidate(element);
+}
+
+QImage Taskbar::themePicture(const QString &name) const
+{
+    return resolveCaseInsensitive(m_theme.picture(name)).isEmpty() ? QImage() : picture(name);
 }
 
 const QImage &Taskbar::picture(const QString &name) const

@@ -106,6 +106,17 @@ public:
 
     // State, for the window, the hooks and tests.
     TaskbarWindow *window() const { return m_window.get(); }
+    const QString &dataRoot() const { return m_dataRoot; }
+    const StartMenuSettings &startMenuSettings() const { return m_startMenu; }
+    bool connected() const { return m_look.connected; }
+    // The mute and network states as the indicators show them; a change redraws its element.
+    void setMutedShown(bool muted);
+    void setConnectedShown(bool connected);
+    // The clock's text needs more room than its width: the field grows (a dialog that saves the layout
+    // keeps the wider width).
+    void widenClock(int width);
+    // An optional picture of the theme (such as "menus"); null, and nothing said, when the theme has none.
+    QImage themePicture(const QString &name) const;
     const TaskbarLayout &layout() const { return m_layout; }
     const TaskbarTheme &theme() const { return m_theme; }
     const DesktopSettings &settings() const { return m_settings; }

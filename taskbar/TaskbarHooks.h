@@ -52,6 +52,8 @@ public:
     virtual void paintCaption(QPainter &, const QRect &, const TaskbarLayout &) {}
     // The device's own settings, after the calibration was forgotten.
     virtual void openDeviceSettings() {}
+    // The taskbar ends: whatever it holds on the display (latched keys) is let go.
+    virtual void ending() {}
 };
 
 } // namespace kyr

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
+#include "taskbar/TaskbarServices.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -107,9 +108,12 @@ void TaskbarProgram::finish()
 
 int runTaskbarProgram(QApplication &app)
 {
-    TaskbarProgram program;
+    // The services let go keys a killed taskbar left held before anything else happens.
+    TaskbarServices services(dataRoot());
+    TaskbarProgram program(&services);
     if (program.start() != TaskbarProgram::Start::Running)
         return 0;
+    services.attach(program.taskbar());
     watchTerminationSignals(&app);
     const int code = app.exec();
     program.finish();

@@ -2,6 +2,7 @@
 
 #include "common/protocol/ProgramNames.h"
 #include "common/protocol/Protocol.h"
+#include "common/protocol/TaskbarProtocol.h"
 
 #include <QtGlobal>
 
@@ -104,7 +105,7 @@ inline constexpr std::array<CodeSpec, 28> Codes{{
 } // namespace desktopprotocol
 
 // What the desktop posts to the taskbar's window (MessageUser) after every change of page or layer.
-inline constexpr quint32 TaskbarPageChanged = 40011; // TaskbarPageLayerChanged (TaskbarProtocol.h)
+inline constexpr quint32 TaskbarPageChanged = TaskbarPageLayerChanged; // from the taskbar's table
 
 // The version a running desktop reports: 2.40, build 1.
 inline constexpr quint32 DesktopMajorVersion = 2;

@@ -58,18 +58,63 @@ using protocol::CodeSpec;
 using protocol::Modal;
 using protocol::Reply;
 
-inline constexpr qint64 AnyArgument = std::numeric_limits<qint64>::max();
-
-// Every code the taskbar answers from outside; any other answers 0 and does nothing.
+// Every code the taskbar answers from outside; any other answers 0 and does nothing. The second parameter
+// is 0 for every code: a request with another answers 0 and changes nothing.
 inline constexpr std::array<CodeSpec, 7> Codes{{
-    {TaskbarRedrawVolume, Reply::None, -AnyArgument, AnyArgument, Modal::RunsNow, "redraw-volume"},
-    {TaskbarVolumeLeft, Reply::Number, -AnyArgument, AnyArgument, Modal::RunsNow, "volume-left"},
-    {TaskbarVolumeRight, Reply::Number, -AnyArgument, AnyArgument, Modal::RunsNow, "volume-right"},
-    {TaskbarPageLayerChanged, Reply::None, -AnyArgument, AnyArgument, Modal::RunsNow, "page-changed"},
-    {TaskbarReloadSettings, Reply::None, -AnyArgument, AnyArgument, Modal::Queued, "reload"},
-    {TaskbarTaskmanAction, Reply::None, -AnyArgument, AnyArgument, Modal::Queued, "taskman"},
-    {TaskbarCalibrate, Reply::None, -AnyArgument, AnyArgument, Modal::Queued, "calibrate"},
+    {TaskbarRedrawVolume, Reply::None, 0, 0, Modal::RunsNow, "redraw-volume"},
+    {TaskbarVolumeLeft, Reply::Number, 0, 0, Modal::RunsNow, "volume-left"},
+    {TaskbarVolumeRight, Reply::Number, 0, 0, Modal::RunsNow, "volume-right"},
+    {TaskbarPageLayerChanged, Reply::None, 0, 0, Modal::RunsNow, "page-changed"},
+    {TaskbarReloadSettings, Reply::None, 0, 0, Modal::Queued, "reload"},
+    {TaskbarTaskmanAction, Reply::None, 0, 0, Modal::Queued, "taskman"},
+    {TaskbarCalibrate, Reply::None, 0, 0, Modal::Queued, "calibrate"},
 }};
+
+// A menu command of the taskbar: its number (the low 16 bits of the first parameter of MessageCommand) and
+// a name for scripts and logs.
+struct CommandSpec
+{
+    quint32 command;
+    const char *name;
+};
+
+// Every command the taskbar carries out, from its own menus or from another program; any other number does
+// nothing. Each runs after the sender has its answer.
+inline constexpr std::array<CommandSpec, 24> Commands{{
+    {TaskbarCommandProperties, "properties"},
+    {TaskbarCommandClipboardDialog, "clipboard-dialog"},
+    {TaskbarCommandExit, "exit"},
+    {TaskbarCommandCustom1Dialog, "custom1-dialog"},
+    {TaskbarCommandCaptionDialog, "caption-dialog"},
+    {TaskbarCommandCustom5Dialog, "custom5-dialog"},
+    {TaskbarCommandClockDialog, "clock-dialog"},
+    {TaskbarCommandStyleDialog, "style-dialog"},
+    {TaskbarCommandCustom2Dialog, "custom2-dialog"},
+    {TaskbarCommandCustom3Dialog, "custom3-dialog"},
+    {TaskbarCommandCustom4Dialog, "custom4-dialog"},
+    {TaskbarCommandStartDialog, "start-dialog"},
+    {TaskbarCommandTaskmanDialog, "taskman-dialog"},
+    {TaskbarCommandTodaybarDialog, "todaybar-dialog"},
+    {TaskbarCommandVolumeDialog, "volume-dialog"},
+    {TaskbarCommandCloseDialog, "close-dialog"},
+    {TaskbarCommandNetworkDialog, "network-dialog"},
+    {TaskbarCommandMinimizeDialog, "minimize-dialog"},
+    {TaskbarCommandFullMode, "full-mode"},
+    {TaskbarCommandWirelessDialog, "wireless-dialog"},
+    {TaskbarCommandControlLatch, "control-latch"},
+    {TaskbarCommandShiftLatch, "shift-latch"},
+    {TaskbarCommandTodaybar, "todaybar"},
+    {TaskbarCommandMinimalMode, "minimal-mode"},
+}};
+
+constexpr bool isCommand(quint32 command)
+{
+    for (const CommandSpec &entry : Commands) {
+        if (entry.command == command)
+            return true;
+    }
+    return false;
+}
 
 } // namespace taskbarprotocol
 

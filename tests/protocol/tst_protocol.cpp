@@ -20,21 +20,26 @@ QSet<quint32> codesOf(const Table &table)
     return codes;
 }
 
-// The codes in the first column of the documentation's first table: "40008, 40009" and "40014–40018" too.
-QSet<quint32> documentedCodes(const QString &file)
+// The codes in the first column of one of the documentation's tables (the first unless said): "40008, 40009"
+// and "40014–40018" too.
+QSet<quint32> documentedCodes(const QString &file, int table = 0)
 {
     QFile doc(qEnvironmentVariable("KYR_SOURCE_DIR") + QStringLiteral("/docs/") + file);
     if (!doc.open(QIODevice::ReadOnly))
         return {};
     QSet<quint32> codes;
     bool inTable = false;
+    int tablesPassed = 0;
     for (const QString &line : QString::fromUtf8(doc.readAll()).split(u'\n')) {
         if (!line.startsWith(u'|')) {
-            if (inTable)
+            if (inTable && tablesPassed++ == table)
                 break;
+            inTable = false;
             continue;
         }
         inTable = true;
+        if (tablesPassed != table)
+            continue;
         const QString cell = line.section(u'|', 1, 1).trimmed();
         for (const QString &part : cell.split(u',', Qt::SkipEmptyParts)) {
             const QStringList ends = part.trimmed().split(QRegularExpression(QStringLiteral("[–-]")));
@@ -85,6 +90,17 @@ private slots:
         QVERIFY2(!documented.isEmpty(), qPrintable(file));
         QCOMPARE(documented - codes, QSet<quint32>());
         QCOMPARE(codes - documented, QSet<quint32>());
+    }
+
+    // The taskbar's commands: one table in the header, the same numbers in the documentation's second table.
+    void taskbarCommandsAreDocumented()
+    {
+        QSet<quint32> commands;
+        for (const taskbarprotocol::CommandSpec &entry : taskbarprotocol::Commands)
+            commands.insert(entry.command);
+        QCOMPARE(qsizetype(commands.size()), qsizetype(taskbarprotocol::Commands.size()));
+        QCOMPARE(documentedCodes(QStringLiteral("taskbar-protocol.md"), 1), commands);
+        QVERIFY(!taskbarprotocol::isCommand(TaskbarVolumeLeft));
     }
 
     void pagesAndLayersPackIntoSixteenBits_data()

@@ -244,6 +244,8 @@ private slots:
         QCOMPARE(hooks.calls.size(), 2);
         QCOMPARE(taskbar.answerSend(MessageUser, TaskbarVolumeLeft, 0), 189);
         QCOMPARE(taskbar.answerSend(MessageUser, TaskbarVolumeRight, 0), 213);
+        // The argument is always 0: any other is answered with 0.
+        QCOMPARE(taskbar.answerSend(MessageUser, TaskbarVolumeLeft, 1), 0);
     }
 
     // A hold opens the element's menu or the bar's; the release after it does nothing, and Properties knows

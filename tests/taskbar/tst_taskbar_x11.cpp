@@ -1,11 +1,16 @@
 // The real taskbar program on a private Xvfb: its window as a dock along the top edge, read back with xcb,
 // with a window manager (openbox, when installed) and without one.
 #include "common/protocol/ProgramNames.h"
+#include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "platform/FakeLog.h"
 #include "platform/Folders.h"
+#include "platform/Keys.h"
 #include "platform/MessageBus.h"
+#include "taskbar/Latches.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
+#include "tests/taskbar/X11Fixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,171 +18,20 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 using namespace kyr;
+using namespace kyr::test;
 
 namespace {
 
 constexpr int Width = 240;
 constexpr int Height = 320;
 constexpr int BarHeight = 26; // the default theme's bar picture
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// A private X server, ended by its pid.
-class PrivateDisplay
-{
-public:
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        for (int n = 90; n < 200; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            m_server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                                  QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height),
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            m_server.waitForStarted();
-            for (int i = 0; i < 100 && m_server.state() == QProcess::Running; ++i) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    m_name = QStringLiteral(":%1").arg(n);
-                    m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
-                    return m_connection && !xcb_connection_has_error(m_connection);
-                }
-                QTest::qWait(50);
-            }
-            stop(); // another server took the number first: try the next
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
-    }
-
-    ~PrivateDisplay() { stop(); }
-
-    const QString &name() const { return m_name; }
-    xcb_connection_t *connection() const { return m_connection; }
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-
-    xcb_atom_t atom(const char *name) const
-    {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    std::vector<uint32_t> cardinals(xcb_window_t window, const char *property) const
-    {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_ATOM_ANY, 0, 64),
-            nullptr));
-        if (!reply || reply->format != 32)
-            return {};
-        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-        return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
-    }
-
-    QByteArray text(xcb_window_t window, xcb_atom_t property) const
-    {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_ANY, 0, 64), nullptr));
-        if (!reply)
-            return {};
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-
-    // Every window below the root titled `title` (window managers put clients in frames).
-    std::vector<xcb_window_t> windowsTitled(const QByteArray &title,
-                                            xcb_window_t parent = XCB_WINDOW_NONE) const
-    {
-        if (parent == XCB_WINDOW_NONE)
-            parent = root();
-        std::vector<xcb_window_t> found;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr));
-        if (!tree)
-            return found;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (text(children[i], XCB_ATOM_WM_NAME) == title)
-                found.push_back(children[i]);
-            for (xcb_window_t inner : windowsTitled(title, children[i]))
-                found.push_back(inner);
-        }
-        return found;
-    }
-
-    QRect rootGeometry(xcb_window_t window) const
-    {
-        const Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, root(), 0, 0), nullptr));
-        if (!geometry || !origin)
-            return {};
-        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    }
-
-    bool viewable(xcb_window_t window) const
-    {
-        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
-private:
-    QProcess m_server;
-    QString m_name;
-    xcb_connection_t *m_connection = nullptr;
-};
-
-// A process ended by its pid when the test leaves, whatever way it leaves.
-struct OwnedProcess : QProcess
-{
-    ~OwnedProcess() override
-    {
-        if (state() != QProcess::NotRunning) {
-            terminate();
-            if (!waitForFinished(5000))
-                kill();
-            waitForFinished(1000);
-        }
-    }
-};
-
-QProcessEnvironment displayEnvironment(const QString &display, const QString &root)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("KYR_HOME"), root);
-    environment.insert(QStringLiteral("KYR_DEVICE"), QStringLiteral("fake"));
-    environment.remove(QStringLiteral("KYR_SCREEN"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kyr.taskbar.debug=true"));
-    return environment;
-}
 
 } // namespace
 
@@ -197,7 +51,7 @@ private slots:
     {
         QFETCH(bool, withWindowManager);
         PrivateDisplay display;
-        if (!display.start())
+        if (!display.start(Width, Height))
             QSKIP("no Xvfb to run on");
         OwnedProcess windowManager;
         if (withWindowManager) {
@@ -277,6 +131,88 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(taskbar.state() == QProcess::NotRunning, 15000);
         QCOMPARE(taskbar.exitCode(), 0);
         QTRY_COMPARE(closes, 1);
+    }
+    // The latches press real keys through XTest: a latch holds its key down on the display and letting go
+    // brings it up.
+    void xtestLatches()
+    {
+        PrivateDisplay display;
+        if (!display.start(Width, Height))
+            QSKIP("no Xvfb to run on");
+        std::unique_ptr<KeyService> keys = makeXTestKeyService(display.name());
+        QVERIFY(keys);
+        setKeyServiceForTesting(keys.get());
+        test::TempDataRoot root;
+        {
+            Latches latches(Latches::markerPath(root.path()));
+            latches.operate(Key::Shift);
+            QVERIFY(keys->isDown(Key::Shift));
+            latches.operate(Key::Control); // Shift is down: it is let go, Control stays up
+            QVERIFY(!keys->isDown(Key::Shift));
+            QVERIFY(!keys->isDown(Key::Control));
+            latches.operate(Key::Control);
+            QVERIFY(keys->isDown(Key::Control));
+        }
+        QVERIFY(!keys->isDown(Key::Control));
+        setKeyServiceForTesting(nullptr);
+    }
+
+    // A latch held by the program is let go when it ends by a signal, and by the next start when it was
+    // killed.
+    void latchesReleasedByTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGKILL, then the next start") << int(SIGKILL);
+    }
+
+    void latchesReleasedByTheProgram()
+    {
+        QFETCH(int, signal);
+        PrivateDisplay display;
+        if (!display.start(Width, Height))
+            QSKIP("no Xvfb to run on");
+        test::TempDataRoot root;
+        QVERIFY(seedDataRoot(root.path(), test::programFolderForTests() + QStringLiteral("data")));
+        const QString marker = Latches::markerPath(root.path());
+        const auto keyCalls = [] {
+            QStringList calls;
+            for (const FakeCall &call : fakelog::readLogFile()) {
+                if (call.kind.startsWith(u"key-"))
+                    calls << call.kind + u' ' + call.values.join(u' ');
+            }
+            return calls;
+        };
+        const QString taskbarClass = QString::fromUtf16(programs::TaskbarClass);
+        {
+            OwnedProcess taskbar;
+            taskbar.setProcessEnvironment(displayEnvironment(display.name(), root.path()));
+            taskbar.start(test::builtProgram(QStringLiteral("taskbar")), {});
+            QVERIFY(taskbar.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(bus::windowExists(taskbarClass), 15000);
+            QVERIFY(bus::post(taskbarClass, MessageCommand, TaskbarCommandShiftLatch));
+            QTRY_COMPARE_WITH_TIMEOUT(keyCalls(), QStringList{"key-down shift"}, 10000);
+            QVERIFY(QFile::exists(marker));
+            ::kill(pid_t(taskbar.processId()), signal);
+            QVERIFY(taskbar.waitForFinished(15000));
+        }
+        if (signal != SIGKILL) {
+            QCOMPARE(keyCalls(), (QStringList{"key-down shift", "key-up shift"}));
+            QVERIFY(!QFile::exists(marker));
+            return;
+        }
+        QCOMPARE(keyCalls(), QStringList{"key-down shift"});
+        QVERIFY(QFile::exists(marker));
+        OwnedProcess next;
+        next.setProcessEnvironment(displayEnvironment(display.name(), root.path()));
+        next.start(test::builtProgram(QStringLiteral("taskbar")), {});
+        QVERIFY(next.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marker), 15000);
+        QCOMPARE(keyCalls(), (QStringList{"key-down shift", "key-up control", "key-up shift"}));
+        QTRY_VERIFY_WITH_TIMEOUT(bus::windowExists(taskbarClass), 15000);
+        QVERIFY(bus::post(taskbarClass, MessageClose));
+        QVERIFY(next.waitForFinished(15000));
     }
 };
 
