@@ -65,6 +65,11 @@ std::optional<QSize> pictureSize(TaskbarElement element, const TaskbarTheme &the
     return size;
 }
 
+TaskbarLayout currentLayout(const TaskbarDialogContext &context)
+{
+    return context.layout ? *context.layout : TaskbarLayout::read(context.theme.layoutFile());
+}
+
 // Which element an element or text field dialog was opened for.
 constexpr char ElementProperty[] = "kyrElement";
 
@@ -73,7 +78,7 @@ constexpr char ElementProperty[] = "kyrElement";
 std::unique_ptr<QDialog> makeTaskbarDialog(quint32 command, std::optional<TaskbarElement> held,
                                            const TaskbarDialogContext &context, QWidget *parent)
 {
-    const TaskbarLayout layout = TaskbarLayout::read(context.theme.layoutFile());
+    const TaskbarLayout layout = currentLayout(context);
     if (command == TaskbarCommandStyleDialog || command == MenuPropertiesCommand)
         return std::make_unique<StyleDialog>(layout, parent);
     const std::optional<TaskbarElement> element = elementOf(command, held);
@@ -105,7 +110,7 @@ std::unique_ptr<QDialog> makeTaskbarDialog(quint32 command, std::optional<Taskba
 bool saveTaskbarDialog(const QDialog &dialog, const TaskbarDialogContext &context)
 {
     const QString layoutFile = context.theme.layoutFile();
-    TaskbarLayout layout = TaskbarLayout::read(layoutFile);
+    TaskbarLayout layout = currentLayout(context);
     const auto element = TaskbarElement(dialog.property(ElementProperty).toInt());
     bool ok = true;
     if (const auto *style = qobject_cast<const StyleDialog *>(&dialog)) {

@@ -18,6 +18,8 @@ struct TaskbarDialogContext
     DialogFiles files;
     TaskbarTheme theme;
     int barHeight = 0;
+    // The layout the bar uses now (it may have widened the clock); nothing to read the layout file.
+    std::optional<TaskbarLayout> layout;
 };
 
 // The hold menu's "Menu Properties" item of the minimal start button.
