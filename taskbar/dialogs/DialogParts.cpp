@@ -30,7 +30,7 @@ namespace {
 constexpr int SwatchInset = 2;
 constexpr int PickerItemWidth = 100;
 constexpr int PickerItemHeight = 20;
-constexpr int NumberEditWidth = 48;
+constexpr int NumberEditWidth = 36;
 
 int touchHeight(int scale)
 {
@@ -172,7 +172,7 @@ void ActionPanel::browse()
 
 ColourSwatch::ColourSwatch(int scale, QWidget *parent) : QPushButton(parent)
 {
-    setMinimumSize(touchHeight(scale) * 2, touchHeight(scale));
+    setMinimumSize(touchHeight(scale), touchHeight(scale));
     connect(this, &QPushButton::clicked, this, [this] {
         if (const auto colour = pickColour(window(), mapToGlobal(QPoint(0, height()))))
             emit picked(*colour);
@@ -317,6 +317,10 @@ DialogFrame makeDialogFrame(QDialog &dialog, const QString &title, bool withPrev
         frame.preview = bar->addButton(QStringLiteral("Preview"), QStringLiteral("previewButton"));
     QPushButton *cancel = bar->addButton(QStringLiteral("Cancel"), QStringLiteral("cancel"), true);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    // The three buttons share a 240-pixel screen: each may shrink to its text.
+    for (QPushButton *button : bar->findChildren<QPushButton *>())
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) +
+                                2 * dialoglook::Margin * frame.scale);
     layout->addWidget(bar);
     return frame;
 }

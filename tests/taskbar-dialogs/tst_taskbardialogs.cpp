@@ -1,4 +1,5 @@
 #include "common/protocol/TaskbarProtocol.h"
+#include "library/widgets/DialogLook.h"
 #include "taskbar/dialogs/ElementDialog.h"
 #include "taskbar/dialogs/StyleDialog.h"
 #include "taskbar/dialogs/TaskbarDialogs.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace kyr;
@@ -345,6 +348,50 @@ private slots:
         click("ok", 9);
         QVERIFY(runTaskbarDialog(command, std::nullopt, f.context));
         QVERIFY(f.snapshot() != before);
+    }
+
+    // Every dialog fits the screen's width without scrolling sideways, and its controls are a finger's size.
+    // With KYR_SCREENSHOT_DIR set, each tab is saved there as a picture.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<quint32>("command");
+        QTest::newRow("element") << quint32(TaskbarCommandVolumeDialog);
+        QTest::newRow("picture element") << quint32(TaskbarCommandStartDialog);
+        QTest::newRow("clock") << quint32(TaskbarCommandClockDialog);
+        QTest::newRow("style") << quint32(TaskbarCommandStyleDialog);
+    }
+
+    void fitsTheScreen()
+    {
+        QFETCH(quint32, command);
+        Fixture f;
+        auto dialog = makeTaskbarDialog(command, std::nullopt, f.context);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const int scale = dialoglook::currentScale();
+        QCOMPARE(dialog->width(), dialog->screen()->availableGeometry().width());
+        auto *tabs = child<QTabWidget>(*dialog, "tabs");
+        const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QVERIFY2(tabs->currentWidget()->minimumSizeHint().width() <= dialog->width(),
+                     qPrintable(tabs->tabText(i)));
+            for (QWidget *control : tabs->currentWidget()->findChildren<QWidget *>()) {
+                if (!control->isVisible() || control->objectName().isEmpty() ||
+                    !(qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
+                      qobject_cast<QAbstractButton *>(control)))
+                    continue;
+                QVERIFY2(control->height() >= dialoglook::TouchTarget * scale,
+                         qPrintable(control->metaObject()->className() + (u' ' + control->objectName())));
+            }
+            if (!dir.isEmpty())
+                dialog->grab().save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                        .arg(dir, QString::fromLatin1(QTest::currentDataTag()))
+                                        .arg(dialog->width())
+                                        .arg(dialog->height())
+                                        .arg(i));
+        }
     }
 
     void propertiesWithoutHeldElementOpensNothing()
