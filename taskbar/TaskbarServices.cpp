@@ -15,6 +15,7 @@
 #include "platform/SystemSettings.h"
 #include "taskbar/ShutdownDialog.h"
 #include "taskbar/Taskbar.h"
+#include "taskbar/dialogs/TaskbarDialogs.h"
 #include "taskbar/model/TimePicture.h"
 
 #include <QAction>
@@ -585,6 +586,21 @@ void TaskbarServices::paintCaption(QPainter &painter, const QRect &rect, const T
     painter.setClipRect(rect);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
     painter.restore();
+}
+
+void TaskbarServices::openDialog(quint32 command, std::optional<TaskbarElement> held)
+{
+    if (!m_taskbar)
+        return;
+    TaskbarDialogContext context;
+    context.files =
+        DialogFiles{m_taskbar->dataRoot(), m_taskbar->screenWidth(), m_taskbar->theme().themeFolder};
+    context.theme = m_taskbar->theme();
+    context.barHeight = m_taskbar->barHeight();
+    context.layout = m_taskbar->layout();
+    // What was stored is read again and drawn at once.
+    if (runTaskbarDialog(command, held, context, m_taskbar->window()))
+        (void)m_taskbar->load(m_taskbar->dataRoot());
 }
 
 } // namespace kyr

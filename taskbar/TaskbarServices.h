@@ -54,6 +54,7 @@ public:
     void paintClock(QPainter &painter, const QRect &rect, const TaskbarLayout &layout) override;
     void paintCaption(QPainter &painter, const QRect &rect, const TaskbarLayout &layout) override;
     void openDeviceSettings() override;
+    void openDialog(quint32 command, std::optional<TaskbarElement> held) override;
     void ending() override;
 
     // The parts, for tests and the benchmark.
