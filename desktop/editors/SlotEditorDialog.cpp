@@ -242,8 +242,8 @@ void SlotEditorDialog::showCoordinates(int third, int fourth)
 void SlotEditorDialog::setColor(const ColorTriple &color)
 {
     m_red->setText(QString::number(color.red));
-    m_green->setText(QString::number(color.isDefault() ? -1 : color.green));
-    m_blue->setText(QString::number(color.isDefault() ? -1 : color.blue));
+    m_green->setText(QString::number(color.green));
+    m_blue->setText(QString::number(color.blue));
     updateSwatch();
 }
 
