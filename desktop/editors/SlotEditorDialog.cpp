@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,17 @@ QString text(int number, const char *fallback)
 {
     const QString found = languageText(number);
     return found.isEmpty() ? QString::fromUtf8(fallback) : found;
+}
+
+// A tab's page that scrolls when the screen is too low for all its rows.
+QWidget *scrolling(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    return area;
 }
 
 QLineEdit *numberField(QWidget *parent, const char *name, bool allowNegative = false)
@@ -52,6 +64,8 @@ int number(const QLineEdit *field)
 }
 
 constexpr int TargetMaxLength = SlotRecord::MaxTarget;
+// Long list entries must not widen the page past a small screen.
+constexpr int MinimumComboCharacters = 4;
 
 } // namespace
 
@@ -69,10 +83,16 @@ SlotEditorDialog::SlotEditorDialog(SlotEditorInput input, QWidget *parent)
     column->addWidget(new TitleStrip(title, scale, TitleStrip::Kind::Program, this));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(buildPlaceTab(), text(401, "Target"));
-    m_tabs->addTab(buildLookTab(), text(403, "Display"));
-    m_tabs->addTab(buildTextTab(), text(404, "Text"));
+    m_tabs->addTab(scrolling(buildPlaceTab()), text(401, "Target"));
+    m_tabs->addTab(scrolling(buildLookTab()), text(403, "Display"));
+    m_tabs->addTab(scrolling(buildTextTab()), text(404, "Text"));
     column->addWidget(m_tabs, 1);
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }")
+                              .arg(dialoglook::TouchTarget * scale)
+                              .arg(dialoglook::Margin * scale));
+    fitForFingers(scale);
 
     auto *bar = new ButtonBar(scale, this);
     QPushButton *ok = bar->addButton(tr("OK"), QStringLiteral("ok"));
@@ -85,8 +105,10 @@ SlotEditorDialog::SlotEditorDialog(SlotEditorInput input, QWidget *parent)
 
 QWidget *SlotEditorDialog::buildPlaceTab()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget;
     auto *form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(new QLabel(tr("Coordinates:"), page));
     m_left = numberField(page, "left");
     m_top = numberField(page, "top");
@@ -102,6 +124,8 @@ QWidget *SlotEditorDialog::buildPlaceTab()
     m_target = new QComboBox(page);
     m_target->setObjectName(QStringLiteral("target"));
     m_target->setEditable(true);
+    m_target->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_target->setMinimumContentsLength(MinimumComboCharacters);
     m_target->setInsertPolicy(QComboBox::NoInsert);
     m_target->lineEdit()->setMaxLength(TargetMaxLength);
     m_target->addItems(
@@ -125,13 +149,17 @@ QWidget *SlotEditorDialog::buildPlaceTab()
 
 QWidget *SlotEditorDialog::buildLookTab()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget;
     auto *form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_hasCaption = checkBox(tr("Caption:"), "hasCaption", page);
     connect(m_hasCaption, &QCheckBox::clicked, this, &SlotEditorDialog::captionClicked);
     m_caption = new QComboBox(page);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setEditable(true);
+    m_caption->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_caption->setMinimumContentsLength(MinimumComboCharacters);
     m_caption->setInsertPolicy(QComboBox::NoInsert);
     m_caption->lineEdit()->setMaxLength(SlotRecord::MaxCaption);
     m_caption->addItems(sloteditor::captionChoices());
@@ -150,8 +178,10 @@ QWidget *SlotEditorDialog::buildLookTab()
 
 QWidget *SlotEditorDialog::buildTextTab()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget;
     auto *form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_swatch = new QPushButton(page);
     m_swatch->setObjectName(QStringLiteral("swatch"));
     connect(m_swatch, &QPushButton::clicked, this, &SlotEditorDialog::pickColor);
@@ -422,6 +452,29 @@ void SlotEditorDialog::browseTarget()
     }
     m_target->setCurrentText(chosen.left(TargetMaxLength));
     targetChosen();
+}
+
+void SlotEditorDialog::fitForFingers(int scale)
+{
+    const int height = dialoglook::TouchTarget * scale;
+    const int indicator = height * 2 / 3;
+    const auto controls = m_tabs->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (qobject_cast<QLineEdit *>(control) && qobject_cast<QComboBox *>(control->parentWidget()))
+            continue;
+        if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            // A style sheet of its own would drop the dialog's font size, so it names it again.
+            box->setStyleSheet(
+                QStringLiteral("QCheckBox { font-size: %1px; } QCheckBox::indicator { width: %2px; "
+                               "height: %2px; }")
+                    .arg(dialoglook::FontPixels * scale)
+                    .arg(indicator));
+        }
+        if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control) ||
+            qobject_cast<QAbstractButton *>(control))
+            control->setMinimumHeight(height);
+    }
+    m_browse->setFixedWidth(height * 3 / 2);
 }
 
 sloteditor::EditorState SlotEditorDialog::state() const

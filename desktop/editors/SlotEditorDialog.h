@@ -45,6 +45,7 @@ private:
     QWidget *buildLookTab();
     QWidget *buildTextTab();
     void load();
+    void fitForFingers(int scale);
     void setColor(const ColorTriple &color);
     ColorTriple color() const;
     void updateSwatch();

@@ -5,9 +5,7 @@
 #include "platform/Screen.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QScreen>
 
 namespace kyr {
 
@@ -17,8 +15,7 @@ Q_LOGGING_CATEGORY(lcEditors, "kyr.editors")
 
 sloteditor::IconSizes screenIcons()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int width = screen ? screen->geometry().width() : 240;
+    const int width = screenGeometry().size.width();
     return {largeIconSize(width), smallIconSize(width)};
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/editors/model/SlotEditorRules.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/PageLayout.h"
+#include "library/widgets/DialogLook.h"
 #include "platform/Screen.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -340,29 +341,36 @@ private slots:
     void fitsSmallScreens()
     {
         QFETCH(QSize, size);
+        qputenv("KYR_SCREEN", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1());
         SlotEditorInput input;
         input.edges = {10, 20, 100, 40};
         SlotEditorDialog dialog(input);
-        dialog.setFixedSize(size);
         dialog.show();
+        qunsetenv("KYR_SCREEN");
+        QCOMPARE(dialog.size(), size);
         auto *tabs = child<QTabWidget>(&dialog, "tabs");
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            const auto controls = tabs->currentWidget()->findChildren<QWidget *>();
-            for (const QWidget *control : controls) {
-                if (!control->isVisible() || control->parentWidget() != tabs->currentWidget())
-                    continue;
-                const QRect place(control->mapTo(&dialog, QPoint(0, 0)), control->size());
-                QVERIFY2(dialog.rect().contains(place),
-                         qPrintable(QStringLiteral("%1 on tab %2").arg(control->objectName()).arg(tab)));
-            }
             if (const QByteArray folder = qgetenv("KYR_SCREENSHOTS"); !folder.isEmpty())
                 dialog.grab().save(QStringLiteral("%1/slot-%2x%3-tab%4.png")
                                        .arg(QString::fromLocal8Bit(folder))
                                        .arg(size.width())
                                        .arg(size.height())
                                        .arg(tab + 1));
+            // Controls are finger-high and no wider than the screen (a low screen scrolls the tab).
+            const auto controls = tabs->currentWidget()->findChildren<QWidget *>();
+            for (const QWidget *control : controls) {
+                if (!control->isVisible() || control->objectName().isEmpty() ||
+                    !(qobject_cast<const QLineEdit *>(control) ||
+                      qobject_cast<const QAbstractButton *>(control) ||
+                      qobject_cast<const QComboBox *>(control)))
+                    continue;
+                const QString where = QStringLiteral("%1 on tab %2").arg(control->objectName()).arg(tab + 1);
+                QVERIFY2(control->height() >= dialoglook::TouchTarget, qPrintable(where));
+                QVERIFY2(control->mapTo(&dialog, QPoint(control->width(), 0)).x() <= size.width(),
+                         qPrintable(where));
+            }
         }
     }
 
@@ -372,8 +380,7 @@ private:
 
 int SlotEditorTest::largeIcon()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return largeIconSize(screen->geometry().width());
+    return largeIconSize(screenGeometry().size.width());
 }
 
 KYR_TEST_MAIN(SlotEditorTest)
