@@ -1,3 +1,4 @@
+#include "desktop/editors/MenuButtonDialog.h"
 #include "desktop/editors/SlotEditorDialog.h"
 #include "desktop/editors/SlotEditorEntry.h"
 #include "desktop/editors/model/SlotEditorRules.h"
@@ -77,6 +78,21 @@ T *child(QWidget *dialog, const char *name)
 }
 
 // Runs the editor on slot n; action works on the open dialog, then OK (or Cancel) is clicked.
+// Acts on the first modal dialog that opens, then clicks its OK (or Cancel).
+void whenOpen(QTimer &poll, const std::function<void(QWidget *)> &action, bool ok)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, action, ok] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        action(dialog);
+        QTest::mouseClick(child<QPushButton>(dialog, ok ? "ok" : "cancel"), Qt::LeftButton);
+    });
+    poll.start();
+}
+
 bool runEditor(PageFixture &fixture, int n, const std::function<void(QWidget *)> &action, bool ok = true)
 {
     // The editor may run event loops of its own before it shows (language texts over the bus): act once it
@@ -105,8 +121,8 @@ void setText(QWidget *dialog, const char *name, const QString &text)
 void click(QWidget *dialog, const char *name)
 {
     QCheckBox *box = child<QCheckBox>(dialog, name);
-    auto *tabs = child<QTabWidget>(dialog, "tabs");
-    for (int tab = 0; tab < tabs->count(); ++tab) {
+    auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabs"));
+    for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
         if (tabs->widget(tab)->isAncestorOf(box))
             tabs->setCurrentIndex(tab);
     }
@@ -329,6 +345,65 @@ private slots:
         QVERIFY(!child<QCheckBox>(&dialog, "largeIcon")->isEnabled());
         QVERIFY(child<QPushButton>(&dialog, "ok")->isEnabled());
         QVERIFY(dialog.result().removeSlot);
+    }
+
+    // The Menu button's place: what OK leaves in the page layout, and what Cancel leaves.
+    void menuButton_data()
+    {
+        QTest::addColumn<SlotEdges>("before");
+        QTest::addColumn<std::function<void(QWidget *)>>("action");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<SlotEdges>("after");
+        QTest::addColumn<int>("opensAbove");
+        QTest::addColumn<int>("alignedRight");
+        const SlotEdges button{0, 0, 40, 26};
+        QTest::newRow("move, open above and right")
+            << button << std::function<void(QWidget *)>([](QWidget *d) {
+                   setText(d, "top", "294");
+                   setText(d, "bottom", "320");
+                   click(d, "opensAbove");
+                   click(d, "alignRight");
+               })
+            << true << SlotEdges{294, 0, 40, 320} << 1 << 1;
+        QTest::newRow("a ticked box stays ticked")
+            << button << std::function<void(QWidget *)>([](QWidget *d) { click(d, "opensBelow"); }) << true
+            << button << 0 << 0;
+        QTest::newRow("switch off") << button
+                                    << std::function<void(QWidget *)>([](QWidget *d) { click(d, "disable"); })
+                                    << true << SlotEdges{} << 0 << 0;
+        QTest::newRow("switched off stays off")
+            << SlotEdges{5, 5, 0, 0} << std::function<void(QWidget *)>([](QWidget *d) {
+                   QVERIFY(!child<QLineEdit>(d, "left")->isEnabled());
+               })
+            << true << SlotEdges{} << 0 << 0;
+        QTest::newRow("cancel") << button << std::function<void(QWidget *)>([](QWidget *d) {
+            click(d, "disable");
+            click(d, "opensAbove");
+        }) << false << button << 0
+                                << 0;
+    }
+    void menuButton()
+    {
+        QFETCH(SlotEdges, before);
+        QFETCH(std::function<void(QWidget *)>, action);
+        QFETCH(bool, ok);
+        QFETCH(SlotEdges, after);
+        QFETCH(int, opensAbove);
+        QFETCH(int, alignedRight);
+        PageFixture fixture;
+        fixture.model.layout().menuButton = before;
+        QVERIFY(fixture.model.saveLayout());
+        const QByteArray layoutBefore = fixture.layoutBytes();
+        QTimer poll;
+        whenOpen(poll, action, ok);
+        QCOMPARE(editMenuButton(nullptr, fixture.model), ok);
+        if (!ok)
+            QCOMPARE(fixture.layoutBytes(), layoutBefore);
+        DesktopModel reread;
+        reread.start(fixture.theme);
+        QCOMPARE(reread.layout().menuButton, after);
+        QCOMPARE(reread.layout().menuOpensAbove, opensAbove);
+        QCOMPARE(reread.layout().menuAlignedRight, alignedRight);
     }
 
     // Every control of every tab lies inside the dialog on the small screens.
