@@ -1,5 +1,7 @@
 #include "desktop/editors/SlotEditorDialog.h"
 
+#include "desktop/editors/ColorPicker.h"
+
 #include "filebrowser/FileBrowserClient.h"
 #include "library/Language.h"
 #include "library/widgets/DialogLook.h"
@@ -12,7 +14,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -299,19 +300,8 @@ void SlotEditorDialog::updateSwatch()
 
 void SlotEditorDialog::pickColor()
 {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("| Default |"))->setData(-1);
-    for (int i = 0; i < sloteditor::PaletteSize; ++i) {
-        const ColorTriple &c = sloteditor::palette()[size_t(i)];
-        QPixmap pixmap(100, 20);
-        pixmap.fill(QColor(c.red, c.green, c.blue));
-        menu.addAction(QIcon(pixmap), QString())->setData(i);
-    }
-    const QAction *chosen = menu.exec(m_swatch->mapToGlobal(QPoint(0, m_swatch->height())));
-    if (!chosen)
-        return;
-    const int index = chosen->data().toInt();
-    setColor(index < 0 ? ColorTriple{-1, -1, -1} : sloteditor::palette()[size_t(index)]);
+    if (const auto chosen = pickPaletteColor(m_swatch))
+        setColor(*chosen);
 }
 
 void SlotEditorDialog::setCaptionControlsEnabled(bool enabled)

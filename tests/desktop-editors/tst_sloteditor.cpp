@@ -1,4 +1,5 @@
 #include "desktop/editors/MenuButtonDialog.h"
+#include "desktop/editors/MenuStyleDialog.h"
 #include "desktop/editors/SlotEditorDialog.h"
 #include "desktop/editors/SlotEditorEntry.h"
 #include "desktop/editors/model/SlotEditorRules.h"
@@ -404,6 +405,53 @@ private slots:
         QCOMPARE(reread.layout().menuButton, after);
         QCOMPARE(reread.layout().menuOpensAbove, opensAbove);
         QCOMPARE(reread.layout().menuAlignedRight, alignedRight);
+    }
+
+    void menuStyle_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+    // Values typed into an element's fields survive switching elements; OK writes all twelve at once.
+    void menuStyle()
+    {
+        QFETCH(bool, ok);
+        PageFixture fixture;
+        MenuStyle style;
+        style.font = {14, 0, 700};
+        style.text = {1, 2, 3};
+        style.background = {250, 250, 250};
+        QVERIFY(style.write(menuStyleFilePath(fixture.theme)));
+        const QByteArray before = fixture.root.readBytes(QStringLiteral("Themes/Blue/defaults.dat"));
+        QTimer poll;
+        whenOpen(
+            poll,
+            [](QWidget *d) {
+                auto *element = child<QComboBox>(d, "element");
+                setText(d, "Green0", "77");
+                element->setCurrentIndex(3);
+                emit element->activated(3);
+                QVERIFY(child<QLineEdit>(d, "Red3")->isVisible() &&
+                        !child<QLineEdit>(d, "Red0")->isVisible());
+                for (const char *name : {"Red3", "Green3", "Blue3"})
+                    setText(d, name, "-1");
+                element->setCurrentIndex(0);
+                emit element->activated(0);
+                QCOMPARE(child<QLineEdit>(d, "Green0")->text(), QStringLiteral("77"));
+                child<QComboBox>(d, "weight")->setCurrentIndex(0);
+            },
+            ok);
+        QCOMPARE(editMenuStyle(nullptr, fixture.theme), ok);
+        if (!ok) {
+            QCOMPARE(fixture.root.readBytes(QStringLiteral("Themes/Blue/defaults.dat")), before);
+            return;
+        }
+        MenuStyle expected = style;
+        expected.font.weight = 0;
+        expected.text.green = 77;
+        expected.background = {-1, -1, -1};
+        QCOMPARE(MenuStyle::read(menuStyleFilePath(fixture.theme)), expected);
     }
 
     // Every control of every tab lies inside the dialog on the small screens.
