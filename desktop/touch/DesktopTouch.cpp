@@ -1,5 +1,9 @@
 #include "desktop/touch/DesktopTouch.h"
 
+#include "desktop/editors/MenuButtonDialog.h"
+#include "desktop/editors/MenuStyleDialog.h"
+#include "desktop/editors/SlotEditorEntry.h"
+
 #include "desktop/model/LayerRules.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopLog.h"
@@ -532,11 +536,33 @@ void DesktopTouch::endMove()
     m_desktop.setMoving(false);
 }
 
+namespace {
+
+// The property editors behind Properties, a failed tap, a new custom item and the New button's Menu style.
+void connectEditors(Desktop &desktop, DesktopTouch &touch)
+{
+    touch.openProperties = [&desktop](int item) {
+        if (item == MenuButtonItem)
+            return editMenuButton(desktop.window(), desktop.model());
+        return editSlotProperties(desktop.window(), desktop.model(), item, desktop.theme().extension);
+    };
+    if (DesktopMenu *menu = desktop.menu()) {
+        menu->openMenuStyleDialog = [&desktop](int) {
+            if (editMenuStyle(desktop.window(), desktop.theme().themeFolder))
+                desktop.fullRefresh();
+        };
+    }
+}
+
+} // namespace
+
 void installTouch(Desktop &desktop)
 {
     if (!desktop.window())
         return;
-    desktop.setSlotCommands(std::make_unique<DesktopTouch>(desktop));
+    auto touch = std::make_unique<DesktopTouch>(desktop);
+    connectEditors(desktop, *touch);
+    desktop.setSlotCommands(std::move(touch));
     (void)TodayBar::install(desktop);
 }
 
