@@ -31,7 +31,7 @@ SlotEdges box(int left, int top, int size = 32)
 QList<FixtureSlot> usualPage()
 {
     return {
-        {1, box(10, 10), SlotKindLargeIcon, QStringLiteral("/opt/tools/editor")},
+        {1, box(10, 10), SlotKindLargeIcon, QStringLiteral("/bin/sh")},
         {2, box(60, 10), SlotKindLargeIcon, QStringLiteral("@clock")},
         {3, box(110, 10), SlotKindLargeIcon, QStringLiteral("virtual page 3")},
         {4, box(160, 10), SlotKindLargeIcon, QStringLiteral("/opt/tools/locked"), 0, true},
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(desk.desktop->frame().height(), desk.desktop->screen().desktopHeight());
 
         desk.tap({26, 26});
-        QTRY_VERIFY(test::recordedLaunches().join(u'\n').contains(u"/opt/tools/editor"));
+        QTRY_VERIFY(test::recordedLaunches().join(u'\n').contains(u"/bin/sh"));
         // Tapping on an edge is beside the item.
         desk.tap({10, 26});
         QCOMPARE(test::recordedLaunches().size(), 1);
@@ -309,7 +309,7 @@ private slots:
         QTRY_COMPARE(desk.desktop->model().slotTable().usedCount(), removed ? 4 : 5);
         // The re-numbering pass closes the gap.
         QCOMPARE(readSlotFile(slotFilePath(desk.pageFolder(1), 1))->target,
-                 removed ? QStringLiteral("@clock") : QStringLiteral("/opt/tools/editor"));
+                 removed ? QStringLiteral("@clock") : QStringLiteral("/bin/sh"));
     }
 
     void cutAndPasteAcrossPages()

@@ -106,6 +106,8 @@ ShellSession::~ShellSession()
 {
     if (m_desktop && m_desktop->state() != QProcess::NotRunning)
         stop();
+    if (!m_busName.isEmpty())
+        QDBusConnection::disconnectFromBus(m_busName);
     if (m_x)
         XCloseDisplay(m_x);
     // The X server last: programs still connected to it end with it.
@@ -205,7 +207,8 @@ bool ShellSession::startSystemBus()
     }
     m_systemBusAddress = QString::fromLocal8Bit(process->readLine()).trimmed();
     m_environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBusAddress);
-    m_busName = QStringLiteral("kyr-e2e-system-") + m_display.mid(1);
+    static int sessions = 0;
+    m_busName = QStringLiteral("kyr-e2e-system-%1").arg(++sessions);
     return QDBusConnection::connectToBus(m_systemBusAddress, m_busName).isConnected();
 }
 

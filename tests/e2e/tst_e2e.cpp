@@ -12,6 +12,7 @@
 #include "themes/ThemeSwitch.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,9 @@ private slots:
         QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
         QVERIFY(session.writeUtf16(QStringLiteral("Event Manager/AppRunAfterWakeup/Virtual Page 2.event"),
                                    QStringLiteral("Virtual Page 2")));
-        QVERIFY(session.systemBus().registerService(QStringLiteral("org.freedesktop.login1")));
+        QDBusConnection system = session.systemBus();
+        QVERIFY2(system.registerService(QStringLiteral("org.freedesktop.login1")),
+                 qPrintable(system.lastError().message()));
         QVERIFY(session.start());
         const QString runner = QString::fromUtf16(events::RunnerClass);
         QVERIFY(waitUntil([&] {
@@ -90,7 +93,7 @@ private slots:
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("PrepareForSleep"));
         woke << false;
-        QVERIFY(session.systemBus().send(woke));
+        QVERIFY(system.send(woke));
         QVERIFY(waitUntil([] { return desktopAsk(DesktopGetPage) == 2; }));
         QVERIFY(session.stop());
     }
