@@ -360,12 +360,11 @@ CloseMode TaskbarServices::closeModeNow()
 {
     WindowService &windows = windowService();
     const quint32 active = windows.activeWindow();
-    if (active == 0)
-        return CloseMode::Hidden;
     const std::optional<TaskWindow> described = windows.describe(active);
     if (described && described->dialog)
         return CloseMode::Ok;
-    if (isDesktopWindow(active)) {
+    // With no window active (window managers do not focus a desktop window) the desktop is what shows.
+    if (active == 0 || isDesktopWindow(active)) {
         const QString desktop = desktopClass();
         const qint64 page = bus::send(desktop, MessageUser, DesktopGetPage, 0);
         const qint64 layer = bus::send(desktop, MessageUser, DesktopGetLayer, 0);
@@ -400,8 +399,8 @@ void TaskbarServices::pageLayerChanged()
 {
     if (!m_taskbar)
         return;
-    WindowService &windows = windowService();
-    if (isDesktopWindow(windows.activeWindow()))
+    const quint32 active = windowService().activeWindow();
+    if (active == 0 || isDesktopWindow(active))
         m_taskbar->setCloseMode(closeModeNow());
 }
 

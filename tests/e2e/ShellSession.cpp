@@ -268,6 +268,52 @@ void ShellSession::tap(int x, int y)
     XFlush(m_x);
 }
 
+namespace {
+
+// The mapped window of that class below parent, searched depth first (window managers reparent).
+Window findByClass(_XDisplay *x, Window parent, const QByteArray &wmClass)
+{
+    Window root = 0;
+    Window up = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, parent, &root, &up, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XClassHint hint{};
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XGetClassHint(x, children[i], &hint)) {
+            if (hint.res_class && wmClass.compare(hint.res_class, Qt::CaseInsensitive) == 0)
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (!found)
+            found = findByClass(x, children[i], wmClass);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+QRect ShellSession::windowRect(const QString &wmClass) const
+{
+    const Window root = DefaultRootWindow(m_x);
+    const Window window = findByClass(m_x, root, wmClass.toLatin1());
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(m_x, window, &attributes))
+        return {};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_x, window, root, 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
 QImage ShellSession::screenshot() const
 {
     const Window root = DefaultRootWindow(m_x);

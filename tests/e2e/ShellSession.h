@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -43,6 +44,9 @@ public:
     // A tap of the pen (a mouse button press and release through XTest) at a point of the screen.
     void tap(int x, int y);
     QImage screenshot() const;
+    // Where the window of a program (its WM_CLASS class, "KYR", "taskbar", ...) lies on the screen; an
+    // empty rectangle when it is not mapped.
+    QRect windowRect(const QString &wmClass) const;
 
     // The system bus of the session, for the services a test plays (logind, ...).
     QDBusConnection systemBus() const;

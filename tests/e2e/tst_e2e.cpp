@@ -72,6 +72,30 @@ private slots:
         QVERIFY(session.stop());
     }
 
+    // A tap on the home page's link to page 2 shows that page, and the taskbar follows it: its close
+    // button now takes the desktop back to page 1.
+    void tapOnPageLink()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        QVERIFY(session.start());
+        QRect desktop;
+        QRect taskbar;
+        QVERIFY(waitUntil([&] {
+            desktop = session.windowRect(QStringLiteral("KYR"));
+            taskbar = session.windowRect(QStringLiteral("taskbar"));
+            return !desktop.isEmpty() && !taskbar.isEmpty();
+        }));
+        QTest::qWait(500); // the first frames drawn
+        const QImage before = session.screenshot().copy(taskbar);
+
+        // The default theme's page dots lie at (93 + 18 (n - 1), 266), 16 pixels wide, on the 240 grid.
+        session.tap(desktop.x() + 93 + 18 + 8, desktop.y() + 266 + 8);
+        QVERIFY(waitUntil([] { return desktopAsk(DesktopGetPage) == 2; }));
+        QVERIFY(waitUntil([&] { return session.screenshot().copy(taskbar) != before; }, 5000));
+        QVERIFY(session.stop());
+    }
+
     // A wake-up action set for the event runs when the machine wakes: logind (played by the test on the
     // session's system bus) says so, the watcher starts the runner and the desktop shows the page.
     void wakeEventRunsItsAction()

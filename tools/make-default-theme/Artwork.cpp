@@ -367,26 +367,6 @@ QImage scrollArrow(bool up, int scale)
     });
 }
 
-QImage todayBar(int width, int scale)
-{
-    return picture(width, 26, scale, [width](QPainter &p) {
-        p.fillRect(QRectF(0, 0, width, 26), vertical(0, 26, QColor(30, 34, 66), QColor(16, 18, 40)));
-        p.fillRect(QRectF(0, 0, width, 1), QColor(255, 255, 255, 40));
-    });
-}
-
-QImage newButton(int scale)
-{
-    return picture(48, 26, scale, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(vertical(4, 22, QColor(120, 140, 255), QColor(88, 104, 226)));
-        p.drawRoundedRect(QRectF(4, 4, 40, 18), 9, 9);
-        p.setPen(Qt::white);
-        p.setFont(font(10, true));
-        p.drawText(QRectF(4, 4, 40, 18), Qt::AlignCenter, QStringLiteral("New"));
-    });
-}
-
 // Taskbar.
 
 namespace {

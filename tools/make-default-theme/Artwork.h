@@ -35,8 +35,6 @@ QImage notesChip(int scale);                     // the layer-link custom image
 QImage appointmentBullet(int status, int scale); // 1 free, 2 tentative, 3 busy, 4 out of office
 QImage taskBullet(int importance, int scale);    // 0 high, 1 normal, 2 low
 QImage scrollArrow(bool up, int scale);
-QImage todayBar(int width, int scale);
-QImage newButton(int scale);
 
 // Taskbar pictures: the bar, and each element's picture in its normal and pressed state.
 QImage taskbarBar(int width, int scale, bool minimal);

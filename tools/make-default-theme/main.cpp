@@ -191,8 +191,8 @@ bool drawImages(const QString &images, int scale)
              ok;
     ok = save(artwork::scrollArrow(true, scale), images + QStringLiteral("/ScrollUp.png")) && ok;
     ok = save(artwork::scrollArrow(false, scale), images + QStringLiteral("/ScrollDown.png")) && ok;
-    ok = save(artwork::todayBar(GridWidth, scale), images + QStringLiteral("/todaybar.png")) && ok;
-    ok = save(artwork::newButton(scale), images + QStringLiteral("/newbutton.png")) && ok;
+    // No Today bar: its New button would repeat the Menu button, and the pages use the whole height below
+    // the taskbar.
     return ok;
 }
 
