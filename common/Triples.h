@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace kyr {
 
 // Red, green and blue, each 0 to 255, stored in that order; a red of -1 means "the default colour".
@@ -50,5 +52,9 @@ struct FontTriple
 
     friend bool operator==(const FontTriple &, const FontTriple &) = default;
 };
+
+// The 48 colours the colour pickers of the property dialogs offer, in their order.
+inline constexpr int PickerPaletteSize = 48;
+const std::array<ColorTriple, PickerPaletteSize> &pickerPalette();
 
 } // namespace kyr

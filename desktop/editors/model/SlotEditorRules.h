@@ -14,7 +14,7 @@
 namespace kyr::sloteditor {
 
 // The colour picker's swatches, red, green and blue by index.
-inline constexpr int PaletteSize = 48;
+inline constexpr int PaletteSize = PickerPaletteSize;
 const std::array<ColorTriple, PaletteSize> &palette();
 
 // The weights the weight list offers, in its order (texts 26 to 29).

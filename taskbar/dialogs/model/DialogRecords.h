@@ -67,7 +67,6 @@ int weightEntry(int weight);
 int weightOfEntry(int entry, int oldWeight);
 
 // The colour picker's 48 colours.
-inline constexpr int PaletteSize = 48;
-const std::array<ColorTriple, PaletteSize> &pickerPalette();
+inline constexpr int PaletteSize = PickerPaletteSize;
 
 } // namespace kyr
