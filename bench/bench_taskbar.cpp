@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -288,6 +291,20 @@ double emptyMenuMs()
     return showAndWait(&menu, timer);
 }
 
+// Where the task list's time goes: Qt's own menu with as many plain entries, each with a 16-pixel icon.
+double plainMenuMs(int entries)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QMenu menu;
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < entries; ++i) {
+        image.fill(QColor::fromHsv(i * 12 % 360, 200, 200));
+        menu.addAction(QIcon(QPixmap::fromImage(image)), QStringLiteral("Document %1 - Editor").arg(i));
+    }
+    return showAndWait(&menu, timer);
+}
+
 // Thirty windows with a title and a 16-pixel icon each.
 class ThirtyWindows : public WindowService
 {
@@ -346,7 +363,7 @@ void menuFigures(const QString &root)
     setWindowServiceForTesting(&windows);
     // One round of each first: the icon theme and the fonts are read once per process.
     (void)emptyMenuMs();
-    std::vector<double> empty, start, tasks;
+    std::vector<double> empty, start, tasks, plain;
     for (int i = 0; i < Rounds; ++i) {
         empty.push_back(emptyMenuMs());
         QElapsedTimer timer;
@@ -356,6 +373,7 @@ void menuFigures(const QString &root)
         timer.start();
         std::unique_ptr<TaskListMenu> list = services.makeTaskList(services.currentTasks());
         tasks.push_back(showAndWait(list.get(), timer));
+        plain.push_back(plainMenuMs(ThirtyWindows::Count));
     }
     setWindowServiceForTesting(nullptr);
     const double baseline = median(empty);
@@ -369,6 +387,9 @@ void menuFigures(const QString &root)
           << " windows shown: " << QString::number(median(tasks), 'f', 2) << " ms, one-entry QMenu "
           << QString::number(baseline, 'f', 2) << " ms: " << QString::number(taskRatio, 'f', 2)
           << "x  (goal: at most 2x)" << verdict(taskRatio, 2.0) << "\n";
+    out() << "  for comparison, a plain QMenu with " << ThirtyWindows::Count
+          << " entries and icons: " << QString::number(median(plain), 'f', 2)
+          << " ms: " << QString::number(median(plain) / baseline, 'f', 2) << "x the one-entry menu\n";
 }
 
 // The menu figures in a process of their own, on the X display when there is one.
