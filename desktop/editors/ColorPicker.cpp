@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kyr {
@@ -33,6 +34,20 @@ std::optional<ColorTriple> pickPaletteColor(QWidget *anchor)
     if (index == DefaultEntry)
         return ColorTriple{-1, -1, -1};
     return sloteditor::palette()[size_t(index)];
+}
+
+void showColorOnSwatch(QPushButton &swatch, const ColorTriple &color)
+{
+    if (color.isDefault()) {
+        swatch.setIcon({});
+        swatch.setText(QStringLiteral("| Default |"));
+        return;
+    }
+    QPixmap pixmap(swatch.fontMetrics().height() * 4, swatch.fontMetrics().height());
+    pixmap.fill(QColor(qBound(0, color.red, 255), qBound(0, color.green, 255), qBound(0, color.blue, 255)));
+    swatch.setText({});
+    swatch.setIcon(pixmap);
+    swatch.setIconSize(pixmap.size());
 }
 
 } // namespace kyr

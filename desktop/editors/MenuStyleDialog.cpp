@@ -155,17 +155,7 @@ void MenuStyleDialog::updateSwatch()
 {
     if (!m_element || m_element->currentIndex() < 0)
         return;
-    const ColorTriple c = colorOf(m_element->currentIndex());
-    if (c.isDefault()) {
-        m_swatch->setIcon({});
-        m_swatch->setText(QStringLiteral("| Default |"));
-        return;
-    }
-    QPixmap pixmap(m_swatch->fontMetrics().height() * 4, m_swatch->fontMetrics().height());
-    pixmap.fill(QColor(qBound(0, c.red, 255), qBound(0, c.green, 255), qBound(0, c.blue, 255)));
-    m_swatch->setText({});
-    m_swatch->setIcon(pixmap);
-    m_swatch->setIconSize(pixmap.size());
+    showColorOnSwatch(*m_swatch, colorOf(m_element->currentIndex()));
 }
 
 MenuStyle MenuStyleDialog::style() const

@@ -285,17 +285,7 @@ ColorTriple SlotEditorDialog::color() const
 
 void SlotEditorDialog::updateSwatch()
 {
-    const ColorTriple c = color();
-    if (c.isDefault()) {
-        m_swatch->setIcon({});
-        m_swatch->setText(QStringLiteral("| Default |"));
-        return;
-    }
-    QPixmap pixmap(m_swatch->fontMetrics().height() * 4, m_swatch->fontMetrics().height());
-    pixmap.fill(QColor(qBound(0, c.red, 255), qBound(0, c.green, 255), qBound(0, c.blue, 255)));
-    m_swatch->setText({});
-    m_swatch->setIcon(pixmap);
-    m_swatch->setIconSize(pixmap.size());
+    showColorOnSwatch(*m_swatch, color());
 }
 
 void SlotEditorDialog::pickColor()

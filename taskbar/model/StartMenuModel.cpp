@@ -45,7 +45,7 @@ std::vector<StartMenuRecord> listFolder(const QString &folder, const QStringList
     return records;
 }
 
-// The main categories of the XDG menu specification and the title of the group each one goes to.
+// The main categories of the XDG desktop menu and the title of the group each one goes to.
 struct CategoryGroup
 {
     const char16_t *category;

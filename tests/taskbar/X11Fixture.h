@@ -170,4 +170,15 @@ inline QProcessEnvironment displayEnvironment(const QString &display, const QStr
     return environment;
 }
 
+// Starts openbox on the display; false when it is not installed. The caller waits for it to take over.
+inline bool startOpenbox(const PrivateDisplay &display, OwnedProcess &process)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return false;
+    process.setProcessEnvironment(displayEnvironment(display.name(), QString()));
+    process.start(openbox, {QStringLiteral("--sm-disable")});
+    return true;
+}
+
 } // namespace kyr::test

@@ -55,11 +55,8 @@ private slots:
             QSKIP("no Xvfb to run on");
         OwnedProcess windowManager;
         if (withWindowManager) {
-            const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-            if (openbox.isEmpty())
+            if (!startOpenbox(display, windowManager))
                 QSKIP("openbox is not installed");
-            windowManager.setProcessEnvironment(displayEnvironment(display.name(), QString()));
-            windowManager.start(openbox, {QStringLiteral("--sm-disable")});
             QTRY_VERIFY(!display.cardinals(display.root(), "_NET_SUPPORTING_WM_CHECK").empty());
         }
         test::TempDataRoot root;

@@ -52,11 +52,8 @@ private slots:
             QSKIP("no Xvfb to run on");
         OwnedProcess windowManager;
         if (withWindowManager) {
-            const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-            if (openbox.isEmpty())
+            if (!startOpenbox(display, windowManager))
                 QSKIP("openbox is not installed");
-            windowManager.setProcessEnvironment(displayEnvironment(display.name(), QString()));
-            windowManager.start(openbox, {QStringLiteral("--sm-disable")});
             QTRY_VERIFY(!display.cardinals(display.root(), "_NET_SUPPORTING_WM_CHECK").empty());
         }
         std::unique_ptr<WindowService> windows = makeX11WindowService(display.name());
