@@ -169,6 +169,8 @@ QWidget *PluginPropertiesDialog::buildPlacePage(const QString &name, const QStri
 {
     const int height = dialoglook::TouchTarget * scale;
     auto *page = new QWidget;
+    // The tab widget's style sheet would give the page the application's font instead of the dialog's.
+    page->setFont(font());
     auto *form = new QFormLayout(page);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -200,6 +202,8 @@ QWidget *PluginPropertiesDialog::buildColorPage(int scale)
 {
     const int height = dialoglook::TouchTarget * scale;
     auto *page = new QWidget;
+    // The tab widget's style sheet would give the page the application's font instead of the dialog's.
+    page->setFont(font());
     auto *form = new QFormLayout(page);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_swatch = new QPushButton(page);

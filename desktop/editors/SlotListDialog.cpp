@@ -29,6 +29,7 @@ constexpr int CodeRole = Qt::UserRole;
 constexpr int LayerRole = Qt::UserRole + 1;
 constexpr int NumberChoices = 10; // "0" to "9" in the list; up to 99 may be typed
 constexpr int NoSelection = -1;
+constexpr int MinimumComboLetters = 8;
 
 } // namespace
 
@@ -57,6 +58,10 @@ QPushButton *SlotListDialog::button(int textNumber, const char *fallback, const 
     auto *pushButton = new QPushButton(textNumber ? text(textNumber, fallback) : QString(), this);
     pushButton->setObjectName(QString::fromLatin1(name));
     pushButton->setMinimumHeight(dialoglook::TouchTarget * m_scale);
+    // The style's wide default minimum would push three buttons past a 240-pixel screen.
+    pushButton->setMinimumWidth(qMax(dialoglook::TouchTarget * m_scale,
+                                     pushButton->fontMetrics().horizontalAdvance(pushButton->text()) +
+                                         2 * dialoglook::Margin * m_scale));
     return pushButton;
 }
 
@@ -105,11 +110,15 @@ void SlotListDialog::build()
     m_number->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_number->setInsertPolicy(QComboBox::NoInsert);
     m_number->setMinimumHeight(height);
+    m_number->setFixedWidth(height * 3);
     m_behaviour = new QComboBox(this);
     m_behaviour->setObjectName(QStringLiteral("behaviour"));
     m_behaviour->addItem(text(OnlyThisLayer, "This layer only"));
     m_behaviour->addItem(text(HigherLayersToo, "Higher layers too"));
     m_behaviour->setMinimumHeight(height);
+    // Long behaviour texts must not widen the dialog beyond a small screen.
+    m_behaviour->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_behaviour->setMinimumContentsLength(MinimumComboLetters);
     m_set = button(Set, "Set", "set");
     connect(m_set, &QPushButton::clicked, this, &SlotListDialog::setLayer);
     auto *numberRow = new QHBoxLayout;
