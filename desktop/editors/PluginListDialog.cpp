@@ -3,6 +3,7 @@
 #include "desktop/editors/ColorPicker.h"
 #include "desktop/editors/ListTexts.h"
 #include "desktop/editors/model/PluginSettings.h"
+#include "desktop/plugins/PluginHost.h"
 #include "library/widgets/DialogLook.h"
 #include "platform/AskService.h"
 
@@ -307,6 +308,18 @@ bool editPluginProperties(QWidget *owner, const PluginListContext &context, cons
         askService().tell(owner, text(PluginCaption, "Plug-in"),
                           text(NoItemWindow, "The plug-in could not make its item."), AskIcon::Warning);
     return true;
+}
+
+PluginListContext pluginListContext(PluginHost &host, const QString &themeFolder, int currentPage)
+{
+    PluginListContext context;
+    context.themeFolder = themeFolder;
+    context.currentPage = currentPage;
+    context.plugins = host.knownNames();
+    context.hasOptions = [&host](const QString &name) { return host.hasOptions(name); };
+    context.showOptions = [&host](const QString &name, QWidget *owner) { host.showOptions(name, owner); };
+    context.applied = [&host, themeFolder](const QString &name) { return host.apply(themeFolder, name); };
+    return context;
 }
 
 bool showPluginList(QWidget *owner, const PluginListContext &context)

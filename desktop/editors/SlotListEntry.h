@@ -10,6 +10,7 @@ class QWidget;
 namespace kyr {
 
 class DesktopModel;
+class PluginHost;
 
 // What the slots list needs of the desktop around it. Every hook may be left empty: the action it serves
 // is then not offered.
@@ -50,6 +51,10 @@ struct PluginListContext
     // item should show but no window could be made for it.
     std::function<bool(const QString &name)> applied;
 };
+
+// The context for the desktop's plug-in host: its known plug-ins, their options, and the host re-reading
+// a plug-in's file once it was written or deleted.
+PluginListContext pluginListContext(PluginHost &host, const QString &themeFolder, int currentPage);
 
 // The plug-ins list with each plug-in's properties (shown or not, page, top, colour) and options. True
 // when a plug-in file was written or deleted.

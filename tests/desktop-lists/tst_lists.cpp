@@ -3,6 +3,7 @@
 #include "desktop/editors/SlotListDialog.h"
 #include "desktop/editors/SlotListEntry.h"
 #include "desktop/model/DesktopModel.h"
+#include "desktop/plugins/PluginHost.h"
 #include "library/widgets/DialogLook.h"
 #include "platform/AskService.h"
 #include "platform/FakeLog.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -140,6 +142,27 @@ QStringList asked()
             result << call.values.value(1);
     }
     return result;
+}
+
+// An item that is 20 pixels high and has an options dialog.
+class OptionsItem : public TodayItemPlugin
+{
+public:
+    QWidget *create(TodayItemRecord &record, TodayItemHost &, QWidget *parent) override
+    {
+        record.height = 20;
+        return new QWidget(parent);
+    }
+    QDialog *createOptionsDialog(TodayItemRecord &, QWidget *parent) override { return new QDialog(parent); }
+};
+
+// Opens the properties of name, lets action work on them, and clicks OK.
+bool runProperties(const PluginListContext &context, const QString &name,
+                   const std::function<void(QWidget *)> &action)
+{
+    QTimer poll;
+    whenOpen<PluginPropertiesDialog>(poll, action);
+    return editPluginProperties(nullptr, context, name);
 }
 
 const QStringList FixedEntries = {QStringLiteral("Calendar"), QStringLiteral("Tasks"), QStringLiteral("Menu"),
@@ -494,6 +517,45 @@ private slots:
         QCOMPARE(asked().size(), refused ? 1 : 0);
         QCOMPARE(written, ok && !refused);
         QCOMPARE(applied.size(), written ? 1 : 0);
+    }
+
+    // The desktop's item follows its properties: made and placed when shown, hidden on another page, taken
+    // away when switched off.
+    void hostFollowsProperties()
+    {
+        Page page;
+        QWidget desktop;
+        desktop.resize(240, 320);
+        desktop.show();
+        PluginHostContext hostContext;
+        hostContext.parent = [&desktop]() -> QWidget * { return &desktop; };
+        hostContext.page = [] { return 1; };
+        PluginHost host(hostContext);
+        OptionsItem weather;
+        host.addPlugin(QStringLiteral("Weather"), &weather);
+        host.load(page.theme);
+        const QString name = QStringLiteral("Weather");
+        const PluginListContext context = pluginListContext(host, page.theme, 1);
+        QCOMPARE(context.plugins, QStringList{name});
+        QVERIFY(!context.hasOptions(name)); // not shown, so not loaded
+
+        QVERIFY(runProperties(context, name, [](QWidget *dialog) {
+            click(dialog, "shown");
+            child<QLineEdit>(dialog, "top")->setText(QStringLiteral("30"));
+        }));
+        QVERIFY(host.widget(name) && host.widget(name)->isVisible());
+        QCOMPARE(host.widget(name)->geometry(), QRect(0, 30, 240, 20));
+        QVERIFY(context.hasOptions(name));
+
+        QVERIFY(runProperties(context, name, [](QWidget *dialog) {
+            child<QComboBox>(dialog, "page")->setEditText(QStringLiteral("2"));
+        }));
+        QVERIFY(host.widget(name) && !host.widget(name)->isVisible());
+
+        QVERIFY(runProperties(context, name, [](QWidget *dialog) { click(dialog, "shown"); }));
+        QVERIFY(!host.widget(name));
+        QVERIFY(!host.record(name));
+        QVERIFY(!QFile::exists(page.theme + QStringLiteral("/Plugins/Weather.plg")));
     }
 
     // A new plug-in's page starts as the current page; the list offers 1, each page folder and "All".
