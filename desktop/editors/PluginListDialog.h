@@ -1,8 +1,11 @@
 #pragma once
 
 #include "desktop/editors/SlotListEntry.h"
+#include "desktop/plugins/model/PluginFile.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,8 +15,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace kyr {
-
-struct PluginFile;
 
 // The plug-ins list (see SlotListEntry.h).
 class PluginListDialog : public QDialog

@@ -33,12 +33,6 @@ constexpr int MinimumComboLetters = 8;
 
 } // namespace
 
-QString listtexts::text(int number, const char *fallback)
-{
-    const QString found = languageText(number);
-    return found.isEmpty() ? QString::fromUtf8(fallback) : found;
-}
-
 SlotListDialog::SlotListDialog(DesktopModel &model, SlotListHooks hooks, QWidget *parent)
     : QDialog(parent), m_model(model), m_hooks(std::move(hooks))
 {
