@@ -40,13 +40,13 @@ QIcon roleIcon(Role role)
         choice = {"x-office-calendar", QStyle::SP_FileDialogContentsView};
         break;
     case Role::TasksPanel:
-        choice = {"view-list-bullet", QStyle::SP_FileDialogListView};
+        choice = {"task-due", QStyle::SP_FileDialogListView};
         break;
     case Role::MenuStyle:
-        choice = {"preferences-desktop-theme", QStyle::SP_TitleBarMenuButton};
+        choice = {"preferences-desktop-theme", QStyle::SP_FileDialogListView};
         break;
     case Role::Slots:
-        choice = {"view-grid", QStyle::SP_FileDialogDetailedView};
+        choice = {"preferences-desktop-display", QStyle::SP_FileDialogDetailedView};
         break;
     case Role::Plugins:
         choice = {"application-x-addon", QStyle::SP_ComputerIcon};
@@ -59,6 +59,19 @@ QIcon roleIcon(Role role)
         break;
     }
     return QIcon::fromTheme(QString::fromLatin1(choice.name), qApp->style()->standardIcon(choice.fallback));
+}
+
+// Columns at least three finger-widths wide share the dialog's width; a cell is high enough for the icon and
+// two lines of text.
+QSize cellSize(int icon, int scale)
+{
+    const int minimumWidth =
+        std::max(icon + 2 * dialoglook::Margin * scale, 3 * dialoglook::TouchTarget * scale);
+    // The list's frame and a vertical scroll bar when the entries do not fit.
+    const int available =
+        dialoglook::fullScreenRect().width() - qApp->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const int columns = std::max(1, available / minimumWidth);
+    return {std::max(minimumWidth, available / columns), icon + 3 * dialoglook::FontPixels * scale};
 }
 
 QString withArgument(QString text, const QString &value)
@@ -74,6 +87,7 @@ ConfigurationListDialog::ConfigurationListDialog(const ConfigurationListSetup &s
 {
     const int scale = dialoglook::makeFullScreen(*this);
     const QString title = editorText(texts::Configure, "Configure");
+    useIconTheme();
     setWindowTitle(title);
 
     auto *column = new QVBoxLayout(this);
@@ -87,14 +101,14 @@ ConfigurationListDialog::ConfigurationListDialog(const ConfigurationListSetup &s
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWrapping(true);
     m_list->setWordWrap(true);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    // A tap runs the entry: nothing stays selected or marked as current.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int icon = largeIconSize(screenGeometry().size.width());
     m_list->setIconSize(QSize(icon, icon));
-    // A cell wide enough for a word under the icon and high enough for two lines: a finger's width at least.
-    const int cell = std::max(icon + 2 * dialoglook::Margin * scale, 3 * dialoglook::TouchTarget * scale);
-    m_list->setGridSize(QSize(cell, icon + 3 * dialoglook::FontPixels * scale));
-    m_list->setSpacing(dialoglook::Margin * scale);
+    m_list->setGridSize(cellSize(icon, scale));
     column->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemClicked, this, &ConfigurationListDialog::entryTapped);
 
@@ -108,6 +122,8 @@ ConfigurationListDialog::ConfigurationListDialog(const ConfigurationListSetup &s
         const QIcon fileIcon = fileIcons().forPath(entry.path);
         addEntry(entry, fileIcon.isNull() ? roleIcon(Role::AddIn) : fileIcon);
     }
+
+    m_list->setCurrentItem(nullptr);
 
     auto *bar = new ButtonBar(scale, this);
     connect(bar->addButton(editorText(texts::Ok, "OK"), QStringLiteral("ok")), &QPushButton::clicked, this,
@@ -167,9 +183,7 @@ void ConfigurationListDialog::entryTapped(QListWidgetItem *item)
     if (index >= 0 && index < int(m_entries.size()))
         run(m_entries[size_t(index)]);
     // Back from the editor, the same entry can be tapped again.
-    m_list->clearSelection();
     m_list->setCurrentItem(nullptr);
-    m_list->setFocus();
 }
 
 void ConfigurationListDialog::run(const Entry &entry)

@@ -34,7 +34,8 @@ FontColorFields::FontColorFields(const QString &fontHeading, const QString &colo
     auto *form = new QFormLayout(this);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setContentsMargins(0, 0, 0, 0);
+    const int margin = dialoglook::Margin * scale;
+    form->setContentsMargins(margin, margin, margin, margin);
 
     addHeading(form, fontHeading);
     m_fontHeight = addNumber(form, editorText(69, "Height"), "fontHeight", 0);

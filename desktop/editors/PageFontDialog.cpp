@@ -27,7 +27,6 @@ PageFontDialog::PageFontDialog(const PageFontFields &fields, int page, QWidget *
     column->addWidget(new TitleStrip(title, scale, TitleStrip::Kind::Program, this));
     m_fontColor = new FontColorFields(editorText(texts::FontAttributes, "Font Attributes:"),
                                       editorText(texts::Color, "Color"), scale);
-    m_fontColor->setContentsMargins(dialoglook::Margin * scale, 0, dialoglook::Margin * scale, 0);
     auto *area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);

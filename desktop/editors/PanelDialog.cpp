@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,9 +72,13 @@ PanelDialog::PanelDialog(PanelMode mode, const PanelFields &fields, int page, QW
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setDocumentMode(true);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }")
-                              .arg(dialoglook::TouchTarget * scale)
-                              .arg(dialoglook::Margin * scale));
+    // On the tab bar alone: a style sheet on the tab widget would give the pages the style's font size. A
+    // style sheet of its own drops the dialog's font size, so it names it again.
+    m_tabs->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar { font-size: %3px; } QTabBar::tab { min-height: %1px; padding: 0 %2px; }")
+            .arg(dialoglook::TouchTarget * scale)
+            .arg(dialoglook::Margin * scale)
+            .arg(dialoglook::FontPixels * scale));
     m_tabs->addTab(scrolling(buildPlaceTab(scale)), editorText(PlaceTabText, "Coordinates"));
     m_fontColor = new FontColorFields(editorText(texts::Attributes, "Attributes:"),
                                       editorText(texts::TextColor, "Text Color"), scale);
