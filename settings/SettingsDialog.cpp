@@ -39,6 +39,9 @@ constexpr std::array<int, 4> Weights = {0, FontTriple::WeightNormal, FontTriple:
 // The two sorted lists keep their positions: the first entry is stored as 0.
 const QStringList DateFormats = {QStringLiteral("Day/Month"), QStringLiteral("Month/Day")};
 const QStringList ItemDisplays = {QStringLiteral("Application"), QStringLiteral("Default")};
+// In the order of TouchSettings::Keyboard.
+const QStringList KeyboardModes = {QStringLiteral("Without a keyboard"), QStringLiteral("Always"),
+                                   QStringLiteral("Never")};
 const QStringList TimeFormats = {QStringLiteral("h:mm"), QStringLiteral("h:mmt"), QStringLiteral("h:mm tt"),
                                  QStringLiteral("HH:mm")};
 constexpr std::array<const char *, StartMenuSettings::PartCount> StartMenuPartNames = {
@@ -197,8 +200,24 @@ QWidget *SettingsDialog::buildConfigureTab()
     m_loadAtStartup = checkBox(QStringLiteral("Load KYR at startup"), QStringLiteral("loadAtStartup"),
                                m_start.loadAtStartup, page);
     layout->addWidget(m_loadAtStartup);
+    addTouchRows(page);
     layout->addStretch(1);
     return page;
+}
+
+// Touch beyond the pen rules: swiping between pages, the on-screen keyboard and the lock.
+void SettingsDialog::addTouchRows(QWidget *page)
+{
+    auto *layout = static_cast<QVBoxLayout *>(page->layout());
+    const TouchSettings &touch = m_start.touch;
+    m_swipePages = checkBox(QStringLiteral("Swipe between pages"), QStringLiteral("swipePages"),
+                            touch.swipePages != 0, page);
+    layout->addWidget(m_swipePages);
+    layout->addWidget(new QLabel(QStringLiteral("On-screen keyboard"), page));
+    m_keyboard = comboBox(KeyboardModes, QStringLiteral("keyboard"), touch.keyboard, page);
+    layout->addWidget(m_keyboard);
+    m_locked = checkBox(QStringLiteral("Locked"), QStringLiteral("locked"), touch.locked != 0, page);
+    layout->addWidget(m_locked);
 }
 
 QWidget *SettingsDialog::buildDefaultsTab()
@@ -349,6 +368,10 @@ SettingsValues SettingsDialog::values() const
 
     for (int part = 0; part < StartMenuSettings::PartCount; ++part)
         values.startMenu.parts[size_t(part)] = m_startMenuParts[size_t(part)]->isChecked() ? 1 : 0;
+
+    values.touch.swipePages = m_swipePages->isChecked() ? 1 : 0;
+    values.touch.keyboard = positionOr(m_keyboard, values.touch.keyboard);
+    values.touch.locked = m_locked->isChecked() ? 1 : 0;
     return values;
 }
 

@@ -50,6 +50,7 @@ public:
 
 private:
     QWidget *buildConfigureTab();
+    void addTouchRows(QWidget *page);
     QWidget *buildDefaultsTab();
     QWidget *buildPimTab();
     QWidget *buildStartMenuTab();
@@ -91,6 +92,9 @@ private:
     QComboBox *m_timeFormat = nullptr;
     QCheckBox *m_useStartMenu = nullptr;
     std::array<QCheckBox *, StartMenuSettings::PartCount> m_startMenuParts{};
+    QCheckBox *m_swipePages = nullptr;
+    QComboBox *m_keyboard = nullptr;
+    QCheckBox *m_locked = nullptr;
 };
 
 // The help text of a tab: "<data root>Help/Language/English/Settings - Tab <n>.txt".

@@ -204,7 +204,8 @@ QString menuStyleFilePath(const QString &themeFolder)
 DesktopSettings DesktopSettings::read(const QString &dataRoot)
 {
     return {DefaultsSettings::read(configFile(dataRoot, u"defaults.dat")),
-            PimSettings::read(configFile(dataRoot, u"pim.dat"))};
+            PimSettings::read(configFile(dataRoot, u"pim.dat")),
+            TouchSettings::read(TouchSettings::filePath(dataRoot))};
 }
 
 } // namespace kyr

@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Triples.h"
+#include "common/config/TouchConfig.h"
 
 #include <QString>
 
@@ -130,11 +131,12 @@ struct MenuStyle
 // "<theme folder>/defaults.dat".
 QString menuStyleFilePath(const QString &themeFolder);
 
-// Both files that the reload command re-reads, from the configuration folder of a data root.
+// The files that the reload command re-reads, from the configuration folder of a data root.
 struct DesktopSettings
 {
     DefaultsSettings defaults;
     PimSettings pim;
+    TouchSettings touch;
 
     static DesktopSettings read(const QString &dataRoot);
 };

@@ -157,6 +157,7 @@ SettingsValues loadSettings(const SettingsLocation &location)
     values.defaults = DefaultsSettings::read(location.defaultsFile());
     values.pim = PimSettings::read(location.pimFile());
     values.startMenu = StartMenuSettings::read(location.startMenuFile());
+    values.touch = TouchSettings::read(TouchSettings::filePath(location.dataRoot));
     return values;
 }
 
@@ -191,6 +192,7 @@ SaveOutcome saveSettings(const SettingsLocation &location, const SettingsValues 
     PimSettings pim = values.pim;
     pim.reserved[0] = pim.reserved[1] = pim.reserved[2] = 0;
     writeRecord(outcome, pim, location.pimFile());
+    writeRecord(outcome, values.touch, TouchSettings::filePath(location.dataRoot));
     return outcome;
 }
 

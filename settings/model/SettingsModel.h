@@ -37,6 +37,7 @@ struct SettingsValues
     DefaultsSettings defaults;
     PimSettings pim;
     StartMenuSettings startMenu;
+    TouchSettings touch;
 
     friend bool operator==(const SettingsValues &, const SettingsValues &) = default;
 };
@@ -70,8 +71,8 @@ struct SaveOutcome
 };
 
 // Writes the settings: each image file only when its line differs from the stored one, the start-up
-// entry created or removed, the theme's "olm.def", and the defaults, start menu and personal
-// information files always. A file that fails does not stop the others. Call checkImages() first.
+// entry created or removed, the theme's "olm.def", and the defaults, start menu, personal information
+// and touch files always. A file that fails does not stop the others. Call checkImages() first.
 SaveOutcome saveSettings(const SettingsLocation &location, const SettingsValues &values);
 
 // What OK does to the running shell.

@@ -122,6 +122,34 @@ private slots:
             numbers);
     }
 
+    void touchFile_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QList<int>>("numbers"); // swipe, keyboard, locked
+        QTest::newRow("missing file: swipe on, keyboard when needed, unlocked")
+            << QString() << QList<int>{1, 0, 0};
+        QTest::newRow("short file keeps the rest") << "0" << QList<int>{0, 0, 0};
+        QTest::newRow("all set") << "0 2 1\n" << QList<int>{0, 2, 1};
+        QTest::newRow("out of range gives defaults") << "7 3 -1\n" << QList<int>{1, 0, 0};
+    }
+
+    void touchFile()
+    {
+        QFETCH(QString, content);
+        QFETCH(QList<int>, numbers);
+        test::TempDataRoot root;
+        const QString path = root.filePath(QStringLiteral("touch.dat"));
+        if (!content.isNull())
+            QVERIFY(root.writeUtf16(QStringLiteral("touch.dat"), content));
+        const auto touch = TouchSettings::read(path);
+        QCOMPARE((QList<int>{touch.swipePages, touch.keyboard, touch.locked}), numbers);
+        QVERIFY(touch.write(path));
+        QCOMPARE(TouchSettings::read(path), touch);
+        QCOMPARE(root.readBytes(QStringLiteral("touch.dat")),
+                 test::utf16(qPrintable(
+                     QStringLiteral("%1 %2 %3\n").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]))));
+    }
+
     void settingsWriteTheirFormats()
     {
         test::TempDataRoot root;

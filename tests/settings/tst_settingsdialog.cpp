@@ -168,7 +168,11 @@ private slots:
         child<QCheckBox>(dialog, "clearType")->setChecked(true);
         child<QCheckBox>(dialog, "useStartMenu")->setChecked(false);
         child<QLineEdit>(dialog, "taskbarImage")->clear();
+        child<QCheckBox>(dialog, "swipePages")->setChecked(false);
+        child<QComboBox>(dialog, "keyboard")->setCurrentText(QStringLiteral("Never"));
         SettingsValues values = dialog.values();
+        QCOMPARE(values.touch.swipePages, 0);
+        QCOMPARE(values.touch.keyboard, int(TouchSettings::KeyboardNever));
         QCOMPARE(values.pim.tasksDaysAhead, -1); // stored as position 0
         QCOMPARE(values.pim.dateOrder, 1);
         QCOMPARE(values.pim.itemDisplay, 0);

@@ -46,6 +46,7 @@ SettingsValues everythingSet()
     values.pim.privateItems = -1;
     values.pim.timePicture = QStringLiteral("HH:mm");
     values.startMenu.parts = {1, 0, 1, 0, 1, 0, 1};
+    values.touch = {0, TouchSettings::KeyboardAlways, 1};
     return values;
 }
 
@@ -84,6 +85,7 @@ private slots:
         full.taskbarImage.clear();
         full.desktopImage.clear();
         full.loadAtStartup = false;
+        full.touch = TouchSettings(); // no touch file: its defaults
         QTest::newRow("full") << "1 14 700 6 1 1 1\nDejaVu Serif"
                               << "0 7 0 1 -1 0 0 0\nHH:mm"
                               << "1 0 1 0 1 0 1\n"
@@ -130,6 +132,7 @@ private slots:
                  utf16("1 14 700 6 1 1 1\nDejaVu Serif"));
         QCOMPARE(root.readBytes(QStringLiteral("User/Config/startmenu.dat")), utf16("1 0 1 0 1 0 1\n"));
         QCOMPARE(root.readBytes(QStringLiteral("User/Config/pim.dat")), utf16("0 7 0 1 -1 0 0 0\nHH:mm"));
+        QCOMPARE(root.readBytes(QStringLiteral("User/Config/touch.dat")), utf16("0 1 1\n"));
         QCOMPARE(root.readBytes(QStringLiteral("Themes/Blue/olm.def")), utf16("bar.png\nBlue.png"));
         QVERIFY(startupEntryExists(location.autostartFolder));
 
