@@ -146,6 +146,19 @@ private slots:
         QCOMPARE(texts(dialog.list()), expected);
     }
 
+    // The Today bar's picture is found whatever the case of its name; another picture is no Today bar.
+    void todayBarPicture()
+    {
+        test::TempDataRoot root;
+        const QString theme = root.filePath(QStringLiteral("Themes/Blue"));
+        QVERIFY(root.writeBytes(QStringLiteral("Themes/Blue/images/newbutton.png"), "x"));
+        QVERIFY(!themeHasTodayBar(theme, QStringLiteral(".png")));
+        QVERIFY(root.writeBytes(QStringLiteral("Themes/Blue/images/TodayBar.PNG"), "x"));
+        QVERIFY(themeHasTodayBar(theme, QStringLiteral(".png")));
+        QVERIFY(!themeHasTodayBar(theme, QStringLiteral(".bmp")));
+        QVERIFY(!themeHasTodayBar(QString(), QStringLiteral(".png")));
+    }
+
     // A tap acts on the entry's role: add-ins named like editors start as add-ins, by their exact path,
     // and the editors open (with the list as owner) however often they are tapped.
     void dispatchByRole()
