@@ -2,8 +2,8 @@
 
 namespace kyr {
 
-// The language texts of the configuration list, the panel dialog and the page font dialog that have no
-// number of older use. The English of each is in data/Language/English.lang.
+// The language texts of the configuration list, the panel dialog, the page font dialog and the slot editor's
+// Preview that have no number of older use. The English of each is in data/Language/English.lang.
 namespace texts {
 inline constexpr int Configure = 2501;
 inline constexpr int Slots = 2502;
@@ -25,6 +25,7 @@ inline constexpr int Cancel = 2517;
 inline constexpr int AddInsRefused = 2518; // one "%s": the folder
 inline constexpr int AddInsCaption = 2519;
 inline constexpr int AddInNotStarted = 2520; // one "%s": the add-in
+inline constexpr int Preview = 2521;
 } // namespace texts
 
 } // namespace kyr
