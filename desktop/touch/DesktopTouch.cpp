@@ -1,7 +1,10 @@
 #include "desktop/touch/DesktopTouch.h"
 
+#include "common/protocol/ProgramNames.h"
+#include "desktop/editors/ConfigurationList.h"
 #include "desktop/editors/MenuButtonDialog.h"
 #include "desktop/editors/MenuStyleDialog.h"
+#include "desktop/editors/PanelDialog.h"
 #include "desktop/editors/SlotEditorEntry.h"
 
 #include "desktop/model/LayerRules.h"
@@ -13,6 +16,7 @@
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
 #include "library/Language.h"
+#include "platform/Launcher.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -569,9 +573,48 @@ void DesktopTouch::endMove()
 
 namespace {
 
+// The panel dialog over owner; on OK the panel is laid out afresh and the desktop redrawn.
+void configurePanelOf(Desktop &desktop, Panel panel, QWidget *owner)
+{
+    const auto mode =
+        panel == Panel::Calendar ? paneldialog::PanelMode::Calendar : paneldialog::PanelMode::Tasks;
+    if (!configurePanel(owner, desktop.model(), mode))
+        return;
+    if (panels::PanelState *state = desktop.panelState(panel))
+        state->setGeometry({});
+    desktop.fullRefresh();
+}
+
+// What the configuration list's entries open. The Slots and Plug-ins lists join here when they exist.
+ConfigurationActions configurationActions(Desktop &desktop)
+{
+    ConfigurationActions actions;
+    actions.calendarPanel = [&desktop](QWidget *owner) { configurePanelOf(desktop, Panel::Calendar, owner); };
+    actions.tasksPanel = [&desktop](QWidget *owner) { configurePanelOf(desktop, Panel::Tasks, owner); };
+    actions.menuStyle = [&desktop](QWidget *owner) {
+        if (editMenuStyle(owner, desktop.theme().themeFolder))
+            desktop.fullRefresh();
+    };
+    actions.settings = [](QWidget *) { (void)launcher().start(QString::fromUtf16(programs::Settings)); };
+    return actions;
+}
+
+void openDesktopConfigurationList(Desktop &desktop)
+{
+    ConfigurationListSetup setup;
+    const bool todayBar =
+        configlist::themeHasTodayBar(desktop.theme().themeFolder, desktop.theme().extension);
+    setup.showMenuStyle = configlist::showsMenuStyle(todayBar, desktop.model().layout().menuButton);
+    setup.addInFolders = addInFolders();
+    openConfigurationList(desktop.window(), setup, configurationActions(desktop));
+}
+
 // The property editors behind Properties, a failed tap, a new custom item and the New button's Menu style.
 void connectEditors(Desktop &desktop, DesktopTouch &touch)
 {
+    touch.configurePanel = [&desktop](Panel panel) { configurePanelOf(desktop, panel, desktop.window()); };
+    if (DesktopTargets *targets = desktop.targets())
+        targets->openConfigurationList = [&desktop] { openDesktopConfigurationList(desktop); };
     touch.openProperties = [&desktop](int item) {
         if (item == MenuButtonItem)
             return editMenuButton(desktop.window(), desktop.model());
