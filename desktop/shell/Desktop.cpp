@@ -475,6 +475,15 @@ bool Desktop::panelAction(Panel panel, PanelAction action, int32_t id)
     return false;
 }
 
+PluginHost *Desktop::pluginHost()
+{
+    for (const auto &feature : m_features) {
+        if (PluginHost *host = feature->pluginHost())
+            return host;
+    }
+    return nullptr;
+}
+
 std::optional<QStringList> Desktop::panelCategories(Panel panel)
 {
     for (const auto &feature : m_features) {

@@ -87,6 +87,9 @@ public:
     // Acts on a panel's item through the feature that draws the panel; false when none did.
     bool panelAction(Panel panel, PanelAction action, int32_t id);
 
+    // The host of the plug-ins, once they are loaded; null before and without plug-ins.
+    PluginHost *pluginHost();
+
     // The categories of the panel's store; nothing when no feature draws it or its store keeps none.
     std::optional<QStringList> panelCategories(Panel panel);
     // Makes text the panel's category filter, then queries its rows again and redraws; false, and nothing

@@ -18,6 +18,7 @@ class QRect;
 namespace kyr {
 
 class Desktop;
+class PluginHost;
 
 // What the pen asks of a panel's item.
 enum class PanelAction
@@ -112,6 +113,9 @@ public:
 
     // The category filter of a panel this feature draws has changed: its rows are queried again.
     virtual void panelFilterChanged(Panel panel) { (void)panel; }
+
+    // The host of the desktop's plug-ins, when this feature keeps it and has loaded them; null otherwise.
+    virtual PluginHost *pluginHost() { return nullptr; }
 
     // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of
     // common/protocol/DesktopProtocol.h), as this feature last counted it; nothing when it does not count it.

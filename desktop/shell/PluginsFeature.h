@@ -29,6 +29,7 @@ public:
     void beforeFullRefresh() override;
     void afterFullRefresh() override;
     void stop() override;
+    PluginHost *pluginHost() override { return m_host.get(); }
 
     // The marker file of a data root.
     static QString markerPath(const QString &dataRoot);

@@ -2,10 +2,13 @@
 
 #include "common/protocol/ProgramNames.h"
 #include "desktop/editors/ConfigurationList.h"
+#include "desktop/editors/ListTexts.h"
 #include "desktop/editors/MenuButtonDialog.h"
 #include "desktop/editors/MenuStyleDialog.h"
+#include "desktop/editors/PageFontDialog.h"
 #include "desktop/editors/PanelDialog.h"
 #include "desktop/editors/SlotEditorEntry.h"
+#include "desktop/editors/SlotListEntry.h"
 
 #include "desktop/model/LayerRules.h"
 #include "desktop/shell/Desktop.h"
@@ -16,6 +19,7 @@
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
 #include "library/Language.h"
+#include "platform/AskService.h"
 #include "platform/Launcher.h"
 
 #include <QKeyEvent>
@@ -585,7 +589,48 @@ void configurePanelOf(Desktop &desktop, Panel panel, QWidget *owner)
     desktop.fullRefresh();
 }
 
-// What the configuration list's entries open. The Slots and Plug-ins lists join here when they exist.
+// After a list wrote slot or layout files: the composer checks what it keeps against them and the page is
+// drawn again.
+void redrawAfterList(Desktop &desktop)
+{
+    desktop.composer().revalidate();
+    desktop.fullRefresh();
+}
+
+void openSlotList(Desktop &desktop, QWidget *owner)
+{
+    SlotListHooks hooks;
+    hooks.imageExtension = desktop.theme().extension;
+    hooks.editPanel = [](QWidget *dialogOwner, DesktopModel &model, int panelCode) {
+        const auto mode =
+            panelCode == CalendarPanelItem ? paneldialog::PanelMode::Calendar : paneldialog::PanelMode::Tasks;
+        return configurePanel(dialogOwner, model, mode);
+    };
+    hooks.editPageFont = [](QWidget *dialogOwner, DesktopModel &model) {
+        return editPageFont(dialogOwner, model);
+    };
+    if (showSlotList(owner, desktop.model(), hooks)) {
+        for (Panel panel : {Panel::Calendar, Panel::Tasks}) {
+            if (panels::PanelState *state = desktop.panelState(panel))
+                state->setGeometry({});
+        }
+        redrawAfterList(desktop);
+    }
+}
+
+void openPluginList(Desktop &desktop, QWidget *owner)
+{
+    PluginHost *host = desktop.pluginHost();
+    if (!host) {
+        askService().tell(owner, languageText(listtexts::PluginsTitle), languageText(listtexts::NoPlugins),
+                          AskIcon::Information);
+        return;
+    }
+    if (showPluginList(owner, pluginListContext(*host, desktop.theme().themeFolder, desktop.model().page())))
+        redrawAfterList(desktop);
+}
+
+// What the configuration list's entries open.
 ConfigurationActions configurationActions(Desktop &desktop)
 {
     ConfigurationActions actions;
@@ -596,6 +641,8 @@ ConfigurationActions configurationActions(Desktop &desktop)
             desktop.fullRefresh();
     };
     actions.settings = [](QWidget *) { (void)launcher().start(QString::fromUtf16(programs::Settings)); };
+    actions.slotsList = [&desktop](QWidget *owner) { openSlotList(desktop, owner); };
+    actions.pluginsList = [&desktop](QWidget *owner) { openPluginList(desktop, owner); };
     return actions;
 }
 

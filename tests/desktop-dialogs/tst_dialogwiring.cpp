@@ -118,6 +118,28 @@ private slots:
         QCOMPARE(written.calendar.rows, 3);
         QCOMPARE(test::recordedLaunches(), QStringList{QStringLiteral("Settings")});
     }
+
+    // The list's Slots entry opens the slots list of the page shown, over the list.
+    void slotsListFromTheConfigurationList()
+    {
+        test::TouchDesk desk;
+        QVERIFY(desk.writePage(1, {}));
+        QVERIFY(desk.start());
+        QString slotList;
+        DialogScript script({
+            [](QDialog *list) {
+                (void)tapEntry(list, QStringLiteral("Slots"));
+                click(list, "ok");
+            },
+            [&slotList](QDialog *shown) {
+                slotList = shown->objectName();
+                click(shown, "cancel");
+            },
+        });
+        desk.touch->runCommand(CommandConfigurationList);
+        QVERIFY(script.finished());
+        QCOMPARE(slotList, QStringLiteral("slotList"));
+    }
 };
 
 KYR_TEST_MAIN(DialogWiringTest)
