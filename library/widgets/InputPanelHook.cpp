@@ -22,6 +22,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcInputPanelHook, "kyr.inputpanel")
 
+const QString HookName = QStringLiteral("kyrInputPanelHook");
+
 // Room kept around a text cursor that has to stay in sight, in reference pixels.
 constexpr int CursorMargin = 8;
 
@@ -136,7 +138,7 @@ bool ScreenKeyboardPanel::isShown() const
 
 InputPanelHook::InputPanelHook(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("inputPanelHook"));
+    setObjectName(HookName);
 }
 
 InputPanelHook *InputPanelHook::install()
@@ -146,6 +148,10 @@ InputPanelHook *InputPanelHook::install()
         return nullptr;
     if (installed())
         return installed();
+    // The file browser library carries its own copy of this code: one hook per application, whichever
+    // module came first.
+    if (app->findChild<QObject *>(HookName, Qt::FindDirectChildrenOnly))
+        return nullptr;
     auto *hook = new InputPanelHook(app);
     installed() = hook;
     connect(app, &QApplication::focusChanged, hook, &InputPanelHook::focusChanged);

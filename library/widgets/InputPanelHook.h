@@ -55,7 +55,8 @@ class InputPanelHook : public QObject
     Q_OBJECT
 
 public:
-    // Installs the hook on the application once and returns it; null without a widget application.
+    // Installs the hook on the application once and returns it; null without a widget application, or when
+    // another module of the program installed its own.
     static InputPanelHook *install();
     static InputPanelHook *instance();
 

@@ -21,6 +21,7 @@ constexpr int RowHeight = dialoglook::TouchTarget + 2;
 constexpr int KeyGap = 1;
 constexpr int KeyRadius = 3;
 constexpr int LabelPercent = 55;
+constexpr int SmallLabelPercent = 70;
 constexpr int WideKey = 3;
 constexpr int SpaceKey = 8;
 constexpr qint64 MaxLanguageFileBytes = 1 << 20;
@@ -377,7 +378,16 @@ void ScreenKeyboard::drawKey(QPainter &painter, const PlacedKey &placed, bool do
     painter.setBrush(lit ? titleColor : function ? FunctionFace : KeyFace);
     painter.drawRoundedRect(face, KeyRadius * scale, KeyRadius * scale);
     painter.setPen(lit ? QColor(Qt::white) : function ? titleColor : QColor(Qt::black));
-    painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, label(placed.key));
+    const QString text = label(placed.key);
+    painter.save();
+    if (text.size() > 2) {
+        // A word on a key ("ABC", "?123") in a smaller size, so that it keeps clear of the key's edges.
+        QFont small = painter.font();
+        small.setPixelSize(std::max(1, small.pixelSize() * SmallLabelPercent / 100));
+        painter.setFont(small);
+    }
+    painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
 void ScreenKeyboard::paintEvent(QPaintEvent *)

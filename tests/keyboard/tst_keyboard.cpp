@@ -393,6 +393,9 @@ void KeyboardTest::fingerSizedKeys()
                 QVERIFY(keyboard.rect().contains(rect));
             }
         }
+        const QString shots = qEnvironmentVariable("KYR_KEYBOARD_SHOTS");
+        if (!shots.isEmpty())
+            keyboard.grab().save(QStringLiteral("%1/layer%2-%3.png").arg(shots).arg(int(layer)).arg(width));
     }
 }
 
