@@ -59,10 +59,19 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-double plainWidgetShown()
+// Shown as the keyboard is: a window that takes no focus and is not activated.
+void makeLikeKeyboard(PlainWidget &widget)
 {
-    PlainWidget widget;
+    widget.setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    widget.setAttribute(Qt::WA_ShowWithoutActivating);
     widget.resize(480, 208);
+}
+
+double plainWidgetShown(PlainWidget &widget)
+{
+    widget.hide();
+    QCoreApplication::processEvents();
+    widget.painted = false;
     QElapsedTimer timer;
     timer.start();
     widget.show();
@@ -125,20 +134,26 @@ int main(int argc, char **argv)
     const double firstMs = waitFor(first, [&] { return firstPainted; });
     QCoreApplication::processEvents();
 
+    // The baseline's first showing makes its window too.
+    PlainWidget plainWidget;
+    makeLikeKeyboard(plainWidget);
+    const double plainFirstMs = plainWidgetShown(plainWidget);
+
     std::vector<double> plain;
     std::vector<double> keyboard;
     for (int round = 0; round < Rounds; ++round) {
-        plain.push_back(plainWidgetShown());
+        plain.push_back(plainWidgetShown(plainWidget));
         keyboard.push_back(keyboardShown(*field, *away));
     }
     const double plainMs = median(plain);
     const double keyboardMs = median(keyboard);
-    out() << "first focus (makes the keyboard): " << firstMs << " ms\n";
-    out() << "plain widget shown and drawn:     " << plainMs << " ms (median of " << Rounds << ")\n";
-    out() << "keyboard from focus to drawing:   " << keyboardMs << " ms (median), worst "
-          << *std::max_element(keyboard.begin(), keyboard.end()) << " ms\n";
-    out() << "ratio keyboard / plain widget:    " << (plainMs > 0 ? keyboardMs / plainMs : 0) << "\n";
-    out() << "goal: the keyboard within " << GoalMs
+    out() << "first showing (makes the window)   plain widget " << plainFirstMs << " ms, keyboard from focus "
+          << firstMs << " ms, ratio " << (plainFirstMs > 0 ? firstMs / plainFirstMs : 0) << "\n";
+    out() << "later showings (median of " << Rounds << ")   plain widget " << plainMs
+          << " ms, keyboard from focus " << keyboardMs << " ms (worst "
+          << *std::max_element(keyboard.begin(), keyboard.end()) << " ms), ratio "
+          << (plainMs > 0 ? keyboardMs / plainMs : 0) << "\n";
+    out() << "goal: the keyboard drawn within " << GoalMs
           << " ms of the focus: " << (std::max(firstMs, keyboardMs) <= GoalMs ? "met" : "NOT met") << "\n";
     return 0;
 }

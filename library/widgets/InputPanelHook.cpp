@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -19,8 +18,6 @@
 namespace kyr {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcInputPanelHook, "kyr.inputpanel")
 
 const QString HookName = QStringLiteral("kyrInputPanelHook");
 
@@ -235,7 +232,6 @@ void InputPanelHook::focusChanged(QWidget *, QWidget *now)
     InputPanel &panel = panelToUse();
     if (m_shown != &panel)
         hideShown();
-    qCDebug(lcInputPanelHook) << "showing the input panel for" << now;
     panel.show(now);
     m_shown = &panel;
 }

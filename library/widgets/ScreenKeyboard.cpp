@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kyr {
 
@@ -22,6 +23,8 @@ constexpr int KeyGap = 1;
 constexpr int KeyRadius = 3;
 constexpr int LabelPercent = 55;
 constexpr int SmallLabelPercent = 70;
+constexpr int SymbolPercent = 50;
+constexpr qreal SymbolStroke = 0.09;
 constexpr int WideKey = 3;
 constexpr int SpaceKey = 8;
 constexpr qint64 MaxLanguageFileBytes = 1 << 20;
@@ -123,6 +126,59 @@ void addLettersOf(const QString &text, QString &found)
         if (!found.contains(lower))
             found.append(lower);
     }
+}
+
+// The arrow of shift, the erasing tag of backspace and the bent arrow of enter, drawn in a square of
+// side 1 that is centred on face and sized to the label's height.
+void drawSymbol(QPainter &painter, Kind kind, const QRect &face)
+{
+    QPainterPath path;
+    switch (kind) {
+    case Kind::Shift:
+        path.moveTo(0.5, 0.05);
+        path.lineTo(0.95, 0.5);
+        path.lineTo(0.7, 0.5);
+        path.lineTo(0.7, 0.95);
+        path.lineTo(0.3, 0.95);
+        path.lineTo(0.3, 0.5);
+        path.lineTo(0.05, 0.5);
+        path.closeSubpath();
+        break;
+    case Kind::Backspace:
+        path.moveTo(0.0, 0.5);
+        path.lineTo(0.3, 0.15);
+        path.lineTo(1.0, 0.15);
+        path.lineTo(1.0, 0.85);
+        path.lineTo(0.3, 0.85);
+        path.closeSubpath();
+        path.moveTo(0.45, 0.32);
+        path.lineTo(0.8, 0.68);
+        path.moveTo(0.8, 0.32);
+        path.lineTo(0.45, 0.68);
+        break;
+    case Kind::Enter:
+        path.moveTo(0.9, 0.1);
+        path.lineTo(0.9, 0.65);
+        path.lineTo(0.1, 0.65);
+        path.moveTo(0.35, 0.4);
+        path.lineTo(0.1, 0.65);
+        path.lineTo(0.35, 0.9);
+        break;
+    default:
+        return;
+    }
+    const qreal side = face.height() * SymbolPercent / 100.0;
+    painter.save();
+    painter.translate(face.center().x() - side / 2, face.center().y() - side / 2);
+    painter.scale(side, side);
+    QPen pen = painter.pen();
+    pen.setWidthF(SymbolStroke);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
 }
 
 } // namespace
@@ -346,12 +402,10 @@ QString ScreenKeyboard::label(const KeyboardKey &key) const
     case Kind::Character:
         return m_shifted && shiftApplies(m_layer) ? capital(key.text) : key.text;
     case Kind::Shift:
-        return QStringLiteral("⇧");
     case Kind::Backspace:
-        return QStringLiteral("⌫");
     case Kind::Enter:
-        return QStringLiteral("↵");
     case Kind::Space:
+        // Drawn, not written: no font has to be searched for arrows as the keyboard first appears.
         return QString();
     case Kind::Layer:
         break;
@@ -378,6 +432,7 @@ void ScreenKeyboard::drawKey(QPainter &painter, const PlacedKey &placed, bool do
     painter.setBrush(lit ? titleColor : function ? FunctionFace : KeyFace);
     painter.drawRoundedRect(face, KeyRadius * scale, KeyRadius * scale);
     painter.setPen(lit ? QColor(Qt::white) : function ? titleColor : QColor(Qt::black));
+    drawSymbol(painter, placed.key.kind, face);
     const QString text = label(placed.key);
     painter.save();
     if (text.size() > 2) {
