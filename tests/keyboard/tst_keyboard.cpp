@@ -117,6 +117,8 @@ private slots:
     void shownByFocus();
     void fieldStaysInSight_data();
     void fieldStaysInSight();
+    void tallFieldKeepsCursorInSight_data();
+    void tallFieldKeepsCursorInSight();
     void desktopKeyboardService();
     void keyboardInDeviceList_data();
     void keyboardInDeviceList();
@@ -291,6 +293,40 @@ void KeyboardTest::fieldStaysInSight()
         painter.end();
         picture.save(QStringLiteral("%1/keyboard-%2-row%3.png").arg(shots, screen).arg(fieldRow));
     }
+}
+
+void KeyboardTest::tallFieldKeepsCursorInSight_data()
+{
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("cursor on the first line") << false;
+    QTest::newRow("cursor on the last line") << true;
+}
+
+// A text edit that fills a 240x320 dialog cannot stay clear of the keyboard: its text cursor does.
+void KeyboardTest::tallFieldKeepsCursorInSight()
+{
+    QFETCH(bool, atEnd);
+
+    qputenv("KYR_SCREEN", "240x320");
+    constexpr int Lines = 40;
+    QDialog dialog;
+    auto *column = new QVBoxLayout(&dialog);
+    auto *text = new QPlainTextEdit(&dialog);
+    column->addWidget(text);
+    QStringList lines;
+    for (int i = 1; i <= Lines; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    text->setPlainText(lines.join(u'\n'));
+    text->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+    dialoglook::makeFullScreen(dialog);
+    QVERIFY(focusAndActivate(text));
+    ScreenKeyboard &keyboard = ownKeyboard();
+    QVERIFY(keyboard.isVisible());
+    const QRect cursor = text->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect cursorOnScreen(text->mapToGlobal(cursor.topLeft()), cursor.size());
+    QVERIFY(dialog.geometry().contains(cursorOnScreen));
+    QVERIFY(!keyboard.geometry().intersects(cursorOnScreen));
+    QCOMPARE(keyboard.y() == 0, atEnd);
 }
 
 void KeyboardTest::desktopKeyboardService()
