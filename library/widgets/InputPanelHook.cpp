@@ -90,6 +90,11 @@ ScreenKeyboard &ScreenKeyboardPanel::keyboard()
         m_keyboard = std::make_unique<ScreenKeyboard>();
         m_keyboard->setAccents(
             accentCharacters(dataRoot() + QStringLiteral("Language/"), ScreenKeyboard::AccentCapacity));
+        // Typing moves the text cursor (Enter in a long text goes down a line): the keyboard moves with it.
+        QObject::connect(m_keyboard.get(), &ScreenKeyboard::keySent, m_keyboard.get(), [this] {
+            if (QWidget *field = m_keyboard->target(); field && m_keyboard->isVisible())
+                dockClearOf(*field);
+        });
     }
     return *m_keyboard;
 }
@@ -99,27 +104,29 @@ void ScreenKeyboardPanel::show(QObject *fieldObject)
     ScreenKeyboard &board = keyboard();
     auto *field = qobject_cast<QWidget *>(fieldObject);
     board.setTarget(field);
-    if (!field) {
-        board.show();
-        return;
-    }
-    const QRect screen = screenOf(*field);
+    if (field)
+        dockClearOf(*field);
+    board.show();
+    board.raise();
+}
+
+void ScreenKeyboardPanel::dockClearOf(QWidget &field)
+{
+    const QRect screen = screenOf(field);
     const int scale = dialogScale(screen.width());
     const int height = ScreenKeyboard::heightForScale(scale);
-    KeyboardPlace place = placeKeyboard(screen, height, globalRect(*field, field->rect()));
+    KeyboardPlace place = placeKeyboard(screen, height, globalRect(field, field.rect()));
     if (!place.clear)
-        place = placeKeyboard(screen, height, cursorRect(*field, scale));
-    board.dock(screen, place.atTop);
+        place = placeKeyboard(screen, height, cursorRect(field, scale));
+    m_keyboard->dock(screen, place.atTop);
     if (!place.clear) {
         // A tall field in a scroll area: bring its cursor above the keyboard.
-        if (QScrollArea *area = scrollAreaAround(field)) {
-            const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            const QPoint inContent = field->mapTo(area->widget(), cursor.center());
+        if (QScrollArea *area = scrollAreaAround(&field)) {
+            const QRect cursor = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QPoint inContent = field.mapTo(area->widget(), cursor.center());
             area->ensureVisible(inContent.x(), inContent.y(), 0, height);
         }
     }
-    board.show();
-    board.raise();
 }
 
 void ScreenKeyboardPanel::hide()

@@ -41,6 +41,8 @@ public:
     ScreenKeyboard &keyboard();
 
 private:
+    void dockClearOf(QWidget &field);
+
     std::unique_ptr<ScreenKeyboard> m_keyboard;
 };
 

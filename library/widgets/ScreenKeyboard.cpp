@@ -394,6 +394,7 @@ void ScreenKeyboard::sendKey(int key, const QString &text, Qt::KeyboardModifiers
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
+    emit keySent();
 }
 
 QString ScreenKeyboard::label(const KeyboardKey &key) const

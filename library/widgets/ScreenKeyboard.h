@@ -84,6 +84,8 @@ public:
 signals:
     // After each paint; a benchmark measures the time from the focus to the first one.
     void painted();
+    // After a key went to the field.
+    void keySent();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -327,6 +327,14 @@ void KeyboardTest::tallFieldKeepsCursorInSight()
     QVERIFY(dialog.geometry().contains(cursorOnScreen));
     QVERIFY(!keyboard.geometry().intersects(cursorOnScreen));
     QCOMPARE(keyboard.y() == 0, atEnd);
+
+    // New lines typed from the top take the cursor down to where the keyboard was: it moves away.
+    constexpr int NewLines = 16;
+    for (int i = 0; i < NewLines && !atEnd; ++i)
+        tap(keyboard, QStringLiteral("enter"));
+    const QRect typed = text->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY(!keyboard.geometry().intersects(QRect(text->mapToGlobal(typed.topLeft()), typed.size())));
+    QCOMPARE(keyboard.y() == 0, true);
 }
 
 void KeyboardTest::desktopKeyboardService()
