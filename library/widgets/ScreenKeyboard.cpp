@@ -20,6 +20,9 @@ using Kind = KeyboardKey::Kind;
 // A row is RowCount of these high at scale 1: a finger-sized key with a little room around it.
 constexpr int RowHeight = dialoglook::TouchTarget + 2;
 constexpr int KeyGap = 1;
+// Backspace held down: the first repeat after a pause, then a steady rate, as a keyboard's.
+constexpr int RepeatDelayMs = 500;
+constexpr int RepeatIntervalMs = 80;
 constexpr int KeyRadius = 3;
 constexpr int LabelPercent = 55;
 constexpr int SmallLabelPercent = 70;
@@ -251,6 +254,7 @@ ScreenKeyboard::ScreenKeyboard(QWidget *parent)
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    connect(&m_repeat, &QTimer::timeout, this, &ScreenKeyboard::repeatKey);
     placeKeys();
 }
 
@@ -292,6 +296,7 @@ void ScreenKeyboard::placeKeys()
 {
     m_keys.clear();
     m_pressed = -1;
+    m_repeat.stop();
     const QList<QList<KeyboardKey>> rows = keyboardRows(m_layer, m_accents);
     const double unit = double(width()) / RowUnits;
     const double rowHeight = double(height()) / RowCount;
@@ -328,16 +333,31 @@ void ScreenKeyboard::resizeEvent(QResizeEvent *)
 void ScreenKeyboard::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = keyAt(event->position().toPoint());
+    m_repeated = false;
+    if (m_pressed >= 0 && m_keys[m_pressed].key.kind == Kind::Backspace)
+        m_repeat.start(RepeatDelayMs);
     update();
 }
 
 void ScreenKeyboard::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_repeat.stop();
     const int pressed = std::exchange(m_pressed, -1);
     update();
-    // A finger that slid off the key it touched types nothing, as with a button.
-    if (pressed >= 0 && keyAt(event->position().toPoint()) == pressed)
+    // A finger that slid off the key it touched types nothing, as with a button; a held key has typed.
+    if (pressed >= 0 && !m_repeated && keyAt(event->position().toPoint()) == pressed)
         activate(m_keys[pressed].key);
+}
+
+void ScreenKeyboard::repeatKey()
+{
+    if (m_pressed < 0) {
+        m_repeat.stop();
+        return;
+    }
+    m_repeated = true;
+    m_repeat.start(RepeatIntervalMs);
+    activate(m_keys[m_pressed].key);
 }
 
 void ScreenKeyboard::activate(const KeyboardKey &key)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 namespace kyr {
@@ -101,6 +102,7 @@ private:
     };
 
     void placeKeys();
+    void repeatKey();
     int keyAt(const QPoint &point) const;
     void activate(const KeyboardKey &key);
     void typeCharacter(const QString &character);
@@ -114,7 +116,9 @@ private:
     QString m_accents;
     QImage m_skin;
     QPointer<QWidget> m_target;
+    QTimer m_repeat; // backspace held down erases on
     int m_pressed = -1;
+    bool m_repeated = false;
     bool m_shifted = false;
 };
 

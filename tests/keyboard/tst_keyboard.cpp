@@ -113,6 +113,7 @@ private slots:
     void installedAtStart();
     void typing_data();
     void typing();
+    void backspaceRepeatsWhileHeld();
     void shownByFocus_data();
     void shownByFocus();
     void fieldStaysInSight_data();
@@ -199,6 +200,23 @@ void KeyboardTest::typing()
     QCOMPARE(fieldText(target), expected);
     // Typing never takes the focus from the field.
     QVERIFY(target->hasFocus());
+}
+
+void KeyboardTest::backspaceRepeatsWhileHeld()
+{
+    constexpr int HeldMs = 1200;
+    FieldsDialog fields;
+    fields.line->setText(QStringLiteral("abcdefghijkl"));
+    QVERIFY(focusAndActivate(fields.line));
+    ScreenKeyboard &keyboard = ownKeyboard();
+    const QPoint backspace = keyboard.keyRect(QStringLiteral("backspace")).center();
+    QTest::mousePress(&keyboard, Qt::LeftButton, {}, backspace);
+    QTest::qWait(HeldMs);
+    QTest::mouseRelease(&keyboard, Qt::LeftButton, {}, backspace);
+    const qsizetype left = fields.line->text().size();
+    // Half a second before the first repeat, then one every 80 ms; nothing more on release.
+    QVERIFY2(left <= 10 && left >= 3, qPrintable(fields.line->text()));
+    QVERIFY(QStringLiteral("abcdefghijkl").startsWith(fields.line->text()));
 }
 
 void KeyboardTest::shownByFocus_data()
