@@ -88,8 +88,9 @@ ScreenKeyboard &ScreenKeyboardPanel::keyboard()
 {
     if (!m_keyboard) {
         m_keyboard = std::make_unique<ScreenKeyboard>();
-        m_keyboard->setAccents(
-            accentCharacters(dataRoot() + QStringLiteral("Language/"), ScreenKeyboard::AccentCapacity));
+        const QString root = existingDataRoot();
+        const QString languages = root.isEmpty() ? QString() : root + QStringLiteral("Language/");
+        m_keyboard->setAccents(accentCharacters(languages, ScreenKeyboard::AccentCapacity));
         // Typing moves the text cursor (Enter in a long text goes down a line): the keyboard moves with it.
         QObject::connect(m_keyboard.get(), &ScreenKeyboard::keySent, m_keyboard.get(), [this] {
             if (QWidget *field = m_keyboard->target(); field && m_keyboard->isVisible())
@@ -203,7 +204,7 @@ bool InputPanelHook::keyboardWanted(int setting, bool physicalKeyboard)
 
 bool InputPanelHook::wantedNow() const
 {
-    const QString root = dataRoot();
+    const QString root = existingDataRoot();
     const int setting = root.isEmpty() ? int(TouchSettings::KeyboardAutomatic)
                                        : TouchSettings::read(TouchSettings::filePath(root)).keyboard;
     // The device list is read only when the answer depends on it.

@@ -116,6 +116,7 @@ private slots:
     void backspaceRepeatsWhileHeld();
     void shownByFocus_data();
     void shownByFocus();
+    void missingDataRootLeftAlone();
     void fieldStaysInSight_data();
     void fieldStaysInSight();
     void tallFieldKeepsCursorInSight_data();
@@ -149,7 +150,6 @@ void KeyboardTest::cleanup()
 {
     if (InputPanelHook::instance())
         InputPanelHook::instance()->focusChanged(nullptr, nullptr);
-    ownKeyboard().setLayer(KeyboardLayer::Letters);
     m_root.reset();
 }
 
@@ -195,6 +195,7 @@ void KeyboardTest::typing()
     QVERIFY(focusAndActivate(target));
     ScreenKeyboard &keyboard = ownKeyboard();
     QVERIFY(keyboard.isVisible());
+    keyboard.setLayer(KeyboardLayer::Letters);
     for (const QString &key : keys)
         tap(keyboard, key);
     QCOMPARE(fieldText(target), expected);
@@ -255,6 +256,18 @@ void KeyboardTest::shownByFocus()
     fields.button->setFocus();
     QVERIFY(!ownKeyboard().isVisible());
     QCOMPARE(InputPanelHook::instance()->shownPanel(), nullptr);
+}
+
+// Reading the setting as a field gets the focus never makes a data root where there is none.
+void KeyboardTest::missingDataRootLeftAlone()
+{
+    const QString missing = m_root->filePath(QStringLiteral("missing"));
+    qputenv("KYR_HOME", missing.toLocal8Bit());
+    qputenv("KYR_FAKE_KEYBOARD", "1");
+    FieldsDialog fields;
+    QVERIFY(focusAndActivate(fields.line));
+    QCOMPARE(InputPanelHook::instance()->shownPanel(), nullptr);
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void KeyboardTest::fieldStaysInSight_data()
