@@ -2,9 +2,7 @@
 
 #include "platform/Folders.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -20,6 +18,7 @@ const QString InputDevicesFile = QStringLiteral("/proc/bus/input/devices");
 constexpr quint64 TypingKeysMask = 0xfffffffeULL;
 // /proc/bus/input/devices is a few kilobytes even on a machine with many devices.
 constexpr qint64 MaxDeviceListBytes = 1 << 20;
+constexpr int OwnerQueryTimeoutMs = 250;
 
 bool keyBitmapIsKeyboard(const QByteArray &bitmap)
 {
@@ -55,7 +54,6 @@ bool DesktopKeyboardPanel::call(const char *method)
                                        QLatin1String(onboard::Interface), QLatin1String(method));
     // The answer is of no use to a field that is being edited now: nothing waits for it.
     message.setAutoStartService(false);
-    message.setDelayedReply(false);
     if (!m_bus.send(message)) {
         qCWarning(lcInputPanel) << "could not ask the desktop's keyboard to" << method;
         return false;
@@ -65,10 +63,16 @@ bool DesktopKeyboardPanel::call(const char *method)
 
 bool desktopKeyboardRunning(const QDBusConnection &bus)
 {
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected())
         return false;
-    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(QLatin1String(onboard::Service));
-    return owned.isValid() && owned.value();
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QLatin1String(onboard::Service);
+    // Asked as a field takes the focus: a bus that does not answer at once counts as no service.
+    const QDBusMessage reply = bus.call(ask, QDBus::Block, OwnerQueryTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
 }
 
 bool mayUseDesktopKeyboard()
