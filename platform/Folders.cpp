@@ -28,6 +28,19 @@ QString environmentFolder(const char *name)
     return value.isEmpty() ? QString() : withTrailingSlash(QDir::cleanPath(value));
 }
 
+// Where the data root is, whether it exists or not.
+QString dataRootPath()
+{
+    QString root = environmentFolder("KYR_HOME");
+    if (root.isEmpty()) {
+        QString base = environmentFolder("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = withTrailingSlash(QDir::homePath()) + QStringLiteral(".local/share/");
+        root = base + QStringLiteral("kyr/");
+    }
+    return root;
+}
+
 } // namespace
 
 QString programFolder()
@@ -40,16 +53,16 @@ QString programFolder()
 
 QString dataRoot()
 {
-    QString root = environmentFolder("KYR_HOME");
-    if (root.isEmpty()) {
-        QString base = environmentFolder("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = withTrailingSlash(QDir::homePath()) + QStringLiteral(".local/share/");
-        root = base + QStringLiteral("kyr/");
-    }
+    const QString root = dataRootPath();
     if (!QFileInfo(root).isDir() && !makePrivateFolder(root))
         return {};
     return root;
+}
+
+QString existingDataRoot()
+{
+    const QString root = dataRootPath();
+    return QFileInfo(root).isDir() ? root : QString();
 }
 
 QString tempFolder()

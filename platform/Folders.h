@@ -14,6 +14,10 @@ QString programFolder();
 // missing; empty when it cannot be created.
 QString dataRoot();
 
+// The same folder when it exists; empty otherwise. It never creates it: for code that only reads settings
+// there, and must leave a machine without a data root as it is.
+QString existingDataRoot();
+
 // A private per-user folder for temporary files ($XDG_RUNTIME_DIR/kyr/, else <data root>Temp/),
 // created with mode 0700, with a trailing "/".
 QString tempFolder();

@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 #include "common/TextReader.h"
 #include "library/PictureLoader.h"
+#include "library/widgets/InputPanelHook.h"
 #include "platform/Folders.h"
 #include "platform/Screen.h"
 
@@ -73,6 +74,8 @@ int makeFullScreen(QDialog &dialog)
     dialog.setFont(base);
     if (!place.isEmpty())
         dialog.setGeometry(place);
+    // Its text fields get the on-screen keyboard (installed once per program).
+    InputPanelHook::install();
     return scale;
 }
 
