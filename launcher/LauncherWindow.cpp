@@ -120,10 +120,14 @@ void LauncherWindow::savePictureStore()
 
 LauncherWindow::~LauncherWindow() = default;
 
+// The texts are looked up once: a missing language module would otherwise ask the desktop each time.
 QString LauncherWindow::text(int number) const
 {
+    auto known = m_texts.constFind(number);
+    if (known != m_texts.constEnd())
+        return *known;
     const QString found = languageText(number);
-    return found.isEmpty() ? defaultLauncherText(number) : found;
+    return *m_texts.insert(number, found.isEmpty() ? defaultLauncherText(number) : found);
 }
 
 void LauncherWindow::buildWidgets()

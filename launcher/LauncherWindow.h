@@ -6,6 +6,7 @@
 #include "launcher/model/LauncherItems.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,6 +107,7 @@ private:
     QTimer m_refillTimer;
     int m_refills = 0;
     QFont m_menuFont;
+    mutable QHash<int, QString> m_texts;
 
     LauncherTopBar *m_topBar = nullptr;
     LauncherView *m_view = nullptr;
