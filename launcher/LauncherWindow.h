@@ -6,7 +6,6 @@
 #include "launcher/model/LauncherItems.h"
 
 #include <QFileSystemWatcher>
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -107,7 +106,6 @@ private:
     QTimer m_refillTimer;
     int m_refills = 0;
     QFont m_menuFont;
-    mutable QHash<int, QString> m_texts;
 
     LauncherTopBar *m_topBar = nullptr;
     LauncherView *m_view = nullptr;
