@@ -304,6 +304,57 @@ private slots:
         QCOMPARE(tintedPicture(picture, colour, 0), picture);
     }
 
+    // The view draws what lies behind the icons as the look lays it out: the plain colour, the launcher's
+    // own picture stretched over the window, or the desktop picture from the window's corner (with the
+    // colour where the picture does not reach or lets it through).
+    void theViewDrawsTheBackdropOfTheLook_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<int>("transparency");
+        QTest::newRow("desktop picture, tinted") << false << false << 40;
+        QTest::newRow("desktop picture, translucent") << false << true << 0;
+        QTest::newRow("own picture") << true << false << 0;
+    }
+
+    void theViewDrawsTheBackdropOfTheLook()
+    {
+        QFETCH(bool, own);
+        QFETCH(bool, translucent);
+        QFETCH(int, transparency);
+        QImage picture(150, 200, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x, y, 255 - x, translucent ? (x + y) % 256 : 255));
+        QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
+        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + QStringLiteral("/Background.png")
+                                 : m_theme + QStringLiteral(".png"),
+                             "PNG"));
+        LauncherAppearance appearance = LauncherAppearance::missingFile();
+        appearance.backgroundPicture = 1;
+        appearance.transparency = transparency;
+        appearance.backgroundRed = 20;
+        QVERIFY(writeAppearance(appearanceFilePath(m_theme), appearance));
+
+        const LauncherLook look = LauncherLook::load(m_theme, 240);
+        QCOMPARE(look.backdrop,
+                 own ? LauncherLook::Backdrop::OwnPicture : LauncherLook::Backdrop::DesktopPicture);
+        const QSize windowSize(240, 300);
+        const int top = 24;
+        LauncherModel model;
+        LauncherView view;
+        view.setModel(&model);
+        view.resize(240, 250);
+        view.applyLook(look, 32, top, windowSize);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QImage drawn(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        view.viewport()->render(&drawn);
+        const QImage expected = look.backdropImage(windowSize, view.viewport()->size(), top);
+        QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+
     // The decoded desktop picture is kept for the next start, and never outlives a change of its file.
     void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
     {
