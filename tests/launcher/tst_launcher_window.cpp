@@ -355,7 +355,8 @@ private slots:
         QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
     }
 
-    // The decoded desktop picture is kept for the next start, and never outlives a change of its file.
+    // The decoded desktop picture and bars are kept for the next start, and never outlive a change of
+    // their files.
     void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
     {
         LauncherAppearance appearance = LauncherAppearance::missingFile();
@@ -365,6 +366,8 @@ private slots:
         QVERIFY(writeAppearance(appearanceFilePath(m_theme), appearance));
         const QString picture = m_theme + QStringLiteral(".png");
         QVERIFY(solidPicture(Qt::red).save(picture, "PNG"));
+        QVERIFY(
+            solidPicture(Qt::green).save(launcherThemeFolder(m_theme) + QStringLiteral("/TopBg.png"), "PNG"));
         // Only a file left alone for a while is kept: one written within the file system's clock tick
         // could change again unseen.
         QTest::qWait(int(PictureStore::SettledNs / 1000000) + 100);
@@ -376,8 +379,10 @@ private slots:
         }
         {
             PictureStore store(storeFile);
-            QCOMPARE(store.storedCount(), 1);
-            QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::red));
+            QCOMPARE(store.storedCount(), 2); // the desktop picture and the top bar
+            const LauncherLook look = LauncherLook::load(m_theme, 240, &store);
+            QCOMPARE(look.background.pixelColor(5, 5), QColor(Qt::red));
+            QCOMPARE(look.topBar.pixelColor(5, 5), QColor(Qt::green));
         }
         QVERIFY(solidPicture(Qt::blue).save(picture, "PNG"));
         PictureStore store(storeFile);
