@@ -135,6 +135,9 @@ qint64 timeLauncher(const LauncherSetup &setup)
     const qint64 elapsed = timer.nsecsElapsed();
     if (frame.isNull() || window.model()->rowCount() != Entries)
         qFatal("the launcher did not show the folder");
+    // KYR_BENCH_SHOT=file.png keeps the first screen, to check that a change left the look alone.
+    if (const QString shot = qEnvironmentVariable("KYR_BENCH_SHOT"); !shot.isEmpty() && !frame.save(shot))
+        qFatal("cannot write the first screen");
     return elapsed;
 }
 

@@ -4,13 +4,15 @@
 #include "library/PictureLoader.h"
 #include "library/fileops/FolderOperations.h"
 #include "library/icons/BuiltinIcons.h"
-#include "library/icons/ThemeIcons.h"
 #include "platform/FileIcons.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace kyr {
 
@@ -117,6 +119,37 @@ QImage LauncherIcons::platformIcon(const QString &path)
     return image;
 }
 
+void LauncherIcons::forgetFolderState()
+{
+    m_iconFolder.reset();
+    m_cards.reset();
+}
+
+const ThemeIconFolder &LauncherIcons::iconFolder()
+{
+    if (!m_iconFolder)
+        m_iconFolder.emplace(m_themeRoot);
+    return *m_iconFolder;
+}
+
+// Cards are mounted only below the mount roots, so most folders never need the list of mounted volumes;
+// when one does, the list is read once for the whole folder.
+bool LauncherIcons::isStorageCardRoot(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QStringList roots = storageCardMountRoots();
+    const bool belowRoot = std::any_of(roots.begin(), roots.end(), [&clean](const QString &root) {
+        const QString folder = QDir::cleanPath(root);
+        return clean.size() > folder.size() + 1 && clean.startsWith(folder) &&
+               (folder.endsWith(u'/') || clean.at(folder.size()) == u'/');
+    });
+    if (!belowRoot)
+        return false;
+    if (!m_cards)
+        m_cards = storageCardFolders();
+    return m_cards->contains(clean);
+}
+
 QImage LauncherIcons::defaultFolderIcon()
 {
     if (m_defaultFolder.isNull()) {
@@ -142,9 +175,9 @@ QImage LauncherIcons::iconFor(const QString &folder, const LauncherItem &item)
         return m_package;
     }
     const QString path = childPath(folder, item.fileName);
-    const CustomIconChoice choice =
-        chooseCustomIcon(path, ImageExtension, IconSize::Large, m_themeRoot,
-                         [](const QString &candidate) { return isStorageCard(candidate) == 1; });
+    const CustomIconChoice choice = chooseCustomIcon(
+        path, ImageExtension, IconSize::Large, m_themeRoot,
+        [this](const QString &candidate) { return isStorageCardRoot(candidate); }, &iconFolder());
     QImage image;
     switch (choice.kind) {
     case CustomIconChoice::Picture:

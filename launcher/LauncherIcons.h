@@ -1,10 +1,14 @@
 #pragma once
 
 #include "launcher/model/LauncherItems.h"
+#include "library/icons/ThemeIcons.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kyr {
 
@@ -25,8 +29,13 @@ public:
     QImage iconFor(const QString &folder, const LauncherItem &item);
     QImage defaultFolderIcon();
     int size() const { return m_size; }
+    // Forgets what was read for the last folder (the theme's icon folder, the storage cards mounted), so
+    // the next folder sees them as they are now.
+    void forgetFolderState();
 
 private:
+    const ThemeIconFolder &iconFolder();
+    bool isStorageCardRoot(const QString &path);
     QImage fitted(QImage image) const;
     QImage platformIcon(const QString &path);
     static QString platformKey(const QString &path);
@@ -38,6 +47,8 @@ private:
     QImage m_theme;
     QImage m_package;
     QHash<QString, QImage> m_platform;
+    std::optional<ThemeIconFolder> m_iconFolder;
+    std::optional<QStringList> m_cards;
 };
 
 } // namespace kyr

@@ -115,7 +115,7 @@ QColor readableOn(const QImage &picture, const QColor &colour)
     return under < 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QImage tintedPicture(const QImage &picture, const QColor &colour, int transparency)
+QImage tintedPicture(QImage picture, const QColor &colour, int transparency)
 {
     if (picture.isNull() || transparency <= 0)
         return picture;
@@ -124,7 +124,8 @@ QImage tintedPicture(const QImage &picture, const QColor &colour, int transparen
     if (colour.rgb() == qRgb(0, 128, 128))
         return picture;
     const int p = 100 - qBound(0, transparency, 100);
-    QImage tinted = picture.convertToFormat(QImage::Format_RGB32);
+    // A picture handed over in this format is tinted where it lies, without a copy.
+    QImage tinted = std::move(picture).convertToFormat(QImage::Format_RGB32);
     // Each channel's 256 results are worked out once: a picture of the screen's size is then a table
     // look-up a channel instead of two divisions.
     using Table = std::array<quint8, 256>;
@@ -154,13 +155,13 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth, Pic
     look.appearance = readAppearance(appearanceFilePath(themeFolder));
     const LauncherAppearance &a = look.appearance;
 
-    look.topBar = loadPicture(folder + QStringLiteral("/TopBg.png"), {});
+    look.topBar = loadFirstKept({folder + QStringLiteral("/TopBg.png")}, store);
     if (look.topBar.isNull())
         look.topBar = builtinTopBar(screenWidth);
-    look.bottomBar = loadPicture(folder + QStringLiteral("/BottomBg.png"), {});
+    look.bottomBar = loadFirstKept({folder + QStringLiteral("/BottomBg.png")}, store);
     if (look.bottomBar.isNull())
         look.bottomBar = builtinBottomBar(screenWidth);
-    look.tab = loadPicture(folder + QStringLiteral("/Tab.png"), {});
+    look.tab = loadFirstKept({folder + QStringLiteral("/Tab.png")}, store);
     if (look.tab.isNull())
         look.tab = builtinTab(screenWidth);
 
@@ -181,7 +182,8 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth, Pic
             look.background = loadFirstKept(
                 {themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")}, store);
             if (!look.background.isNull()) {
-                look.background = tintedPicture(look.background, look.backgroundColour, a.transparency);
+                look.background =
+                    tintedPicture(std::move(look.background), look.backgroundColour, a.transparency);
                 look.backdrop = Backdrop::DesktopPicture;
             }
         }

@@ -50,7 +50,7 @@ struct LauncherLook
 
 // The desktop picture with the background colour laid over it at (100 - transparency) percent; the picture
 // as it is for a transparency of 0.
-QImage tintedPicture(const QImage &picture, const QColor &colour, int transparency);
+QImage tintedPicture(QImage picture, const QColor &colour, int transparency);
 
 // colour when it stands out from the picture's average colour, else black or white, whichever does.
 QColor readableOn(const QImage &picture, const QColor &colour);

@@ -18,6 +18,8 @@ void LauncherModel::setItems(const QString &folder, QList<LauncherItem> items)
     m_folder = folder;
     m_items = std::move(items);
     m_iconCache.clear();
+    if (m_icons)
+        m_icons->forgetFolderState();
     endResetModel();
 }
 

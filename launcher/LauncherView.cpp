@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +30,7 @@ public:
     void setLook(const LauncherLook *look, QSize grid, int iconSize)
     {
         m_look = look;
+        m_layouts.clear();
         m_grid = grid;
         m_iconSize = iconSize;
     }
@@ -55,20 +57,44 @@ public:
     }
 
 private:
+    // Where a label goes in its cell and how it breaks into lines; the same for every cell, as all cells
+    // have the grid's size, so it is worked out once per label and look.
+    struct LabelLayout
+    {
+        QString text;
+        QRect used; // relative to the label's box
+    };
+
+    const LabelLayout &layoutOf(const QString &label, QSize box) const
+    {
+        if (box != m_layoutBox || m_layouts.size() >= MaxCachedLabels) {
+            m_layouts.clear();
+            m_layoutBox = box;
+        }
+        auto found = m_layouts.constFind(label);
+        if (found != m_layouts.constEnd())
+            return *found;
+        const QFontMetrics metrics(m_look->font);
+        const QRect area(QPoint(0, 0), box);
+        LabelLayout layout;
+        layout.text = wrapped(metrics, label, box.width());
+        layout.used =
+            metrics.boundingRect(area, Qt::AlignHCenter | Qt::AlignTop, layout.text).intersected(area);
+        return *m_layouts.insert(label, layout);
+    }
+
     void paintLabel(QPainter *painter, const QRect &cell, int top, const QString &label) const
     {
         if (!m_look)
             return;
         painter->setFont(m_look->font);
-        const QFontMetrics metrics(m_look->font);
         const QRect box(cell.x() + LabelGap, top, cell.width() - 2 * LabelGap, cell.bottom() - top);
-        const QString text = wrapped(metrics, label, box.width());
-        QRect used = metrics.boundingRect(box, Qt::AlignHCenter | Qt::AlignTop, text);
-        used = used.intersected(box);
+        const LabelLayout &layout = layoutOf(label, box.size());
         if (!m_look->appearance.clearLabels())
-            painter->fillRect(used.adjusted(-1, 0, 1, 0), m_look->backgroundColour);
+            painter->fillRect(layout.used.translated(box.topLeft()).adjusted(-1, 0, 1, 0),
+                              m_look->backgroundColour);
         painter->setPen(m_look->textColour);
-        painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop, layout.text);
     }
 
     // The label in at most two lines; the second is shortened with "..." when the rest does not fit.
@@ -87,6 +113,9 @@ private:
         return first + u'\n' + metrics.elidedText(rest, Qt::ElideRight, width);
     }
 
+    static constexpr qsizetype MaxCachedLabels = 4096;
+    mutable QHash<QString, LabelLayout> m_layouts;
+    mutable QSize m_layoutBox;
     const LauncherLook *m_look = nullptr;
     QSize m_grid;
     int m_iconSize = 32;
@@ -154,31 +183,41 @@ void LauncherView::applyLook(const LauncherLook &look, int iconSize, int windowT
     setIconSize(QSize(iconSize, iconSize));
     setFont(look.font);
     static_cast<ItemDelegate *>(itemDelegate())->setLook(&look, grid, iconSize);
-    rebuildBackdrop();
+    m_stretched = QImage();
     viewport()->update();
 }
 
-void LauncherView::rebuildBackdrop()
+// The desktop picture and the plain colour are drawn straight from the look; only a picture of the
+// launcher's own, stretched over the window, is worked out beforehand, once for each size of the view.
+void LauncherView::paintBackdrop(QPainter &painter, const QRect &area)
 {
-    m_backdrop = m_look ? m_look->backdropImage(m_windowSize.isEmpty() ? size() : m_windowSize,
-                                                viewport()->size(), m_windowTop)
-                        : QImage();
+    if (!m_look)
+        return;
+    const QImage &picture = m_look->background;
+    if (m_look->backdrop == LauncherLook::Backdrop::OwnPicture && !picture.isNull()) {
+        if (m_stretched.size() != viewport()->size())
+            m_stretched = m_look->backdropImage(m_windowSize.isEmpty() ? size() : m_windowSize,
+                                                viewport()->size(), m_windowTop);
+        painter.drawImage(area.topLeft(), m_stretched, area);
+        return;
+    }
+    const bool desktop = m_look->backdrop == LauncherLook::Backdrop::DesktopPicture && !picture.isNull();
+    // The picture is laid from the window's corner: the view shows it from the top bar's height down.
+    const QRect source = area.translated(0, m_windowTop);
+    const QRect covered = desktop ? source.intersected(picture.rect()) : QRect();
+    if (covered != source || picture.hasAlphaChannel())
+        painter.fillRect(area, m_look->backgroundColour);
+    if (!covered.isEmpty())
+        painter.drawImage(covered.topLeft() - QPoint(0, m_windowTop), picture, covered);
 }
 
 void LauncherView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
-        if (!m_backdrop.isNull())
-            painter.drawImage(event->rect().topLeft(), m_backdrop, event->rect());
+        paintBackdrop(painter, event->rect());
     }
     QListView::paintEvent(event);
-}
-
-void LauncherView::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    rebuildBackdrop();
 }
 
 void LauncherView::scrollContentsBy(int dx, int dy)

@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QTimer>
 
+class QPainter;
+
 namespace kyr {
 
 struct LauncherLook;
@@ -31,7 +33,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -39,13 +40,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void rebuildBackdrop();
+    void paintBackdrop(QPainter &painter, const QRect &area);
     void fireHold();
 
     const LauncherLook *m_look = nullptr;
     int m_windowTop = 0;
     QSize m_windowSize;
-    QImage m_backdrop;
+    QImage m_stretched; // the launcher's own picture at the view's size
     QTimer m_hold;
     QPoint m_pressPosition;
     bool m_pressed = false;

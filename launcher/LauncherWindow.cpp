@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,12 +31,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <sys/statvfs.h>
 
 namespace kyr {
 
@@ -120,10 +122,16 @@ void LauncherWindow::savePictureStore()
 
 LauncherWindow::~LauncherWindow() = default;
 
+// Each text is looked up once while the launcher runs: without a language module every look-up would ask
+// the desktop over the bus.
 QString LauncherWindow::text(int number) const
 {
+    static QHash<int, QString> texts;
+    auto known = texts.constFind(number);
+    if (known != texts.constEnd())
+        return *known;
     const QString found = languageText(number);
-    return found.isEmpty() ? defaultLauncherText(number) : found;
+    return *texts.insert(number, found.isEmpty() ? defaultLauncherText(number) : found);
 }
 
 void LauncherWindow::buildWidgets()
@@ -293,10 +301,13 @@ void LauncherWindow::watch()
 void LauncherWindow::updateBars()
 {
     m_topBar->setText(m_folder == u"/" ? text(TextRoot) : m_folder);
-    const QStorageInfo storage(m_folder);
-    m_bottomBar->setText(storage.isValid() ? freeSpaceText(storage.bytesAvailable(), storage.bytesTotal(),
-                                                           [this](int number) { return text(number); })
-                                           : QString());
+    // One question to the file system; the volume's name and mount point are not needed here.
+    struct statvfs volume = {};
+    const bool known = statvfs(QFile::encodeName(m_folder).constData(), &volume) == 0;
+    const qint64 unit = qint64(volume.f_frsize);
+    m_bottomBar->setText(known ? freeSpaceText(qint64(volume.f_bavail) * unit, qint64(volume.f_blocks) * unit,
+                                               [this](int number) { return text(number); })
+                               : QString());
     m_upButton->setEnabled(m_folder != u"/");
 }
 

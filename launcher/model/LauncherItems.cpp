@@ -10,6 +10,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kyr {
 
@@ -31,6 +38,18 @@ QString withoutExtension(const QString &name, QStringView extension)
     return name.left(name.size() - extension.size());
 }
 
+// What the listing knows of an entry before it decides its kind: its name and type. Whether a folder holds
+// a theme and whether a file may be run need the file system, so they are asked only when the name leaves
+// the kind open.
+struct Entry
+{
+    QString name;
+    QString path;
+    bool isDir = false;
+    bool isFile = false;
+};
+
+// A theme folder holds an "olm.def" that opens for reading (a folder of that name does not count).
 bool holdsThemeDefinition(const QString &folder)
 {
     QFile definition(childPath(folder, QString::fromUtf16(ThemeDefinitionFileName)));
@@ -45,25 +64,20 @@ QString desktopEntryLabel(const QString &path, const QString &fileName)
     return withoutExtension(fileName, DesktopExtension);
 }
 
-std::optional<LauncherItem> folderItem(const QFileInfo &info)
-{
-    const bool theme = holdsThemeDefinition(info.filePath());
-    return LauncherItem{info.fileName(), info.fileName(), theme ? ItemKind::Theme : ItemKind::Folder};
-}
-
 // A file as the programs view sees it; nothing for a file it does not show.
-std::optional<LauncherItem> programsFileItem(const QFileInfo &info)
+template <typename IsExecutable>
+std::optional<LauncherItem> programsFileItem(const Entry &entry, IsExecutable isExecutable)
 {
-    const QString name = info.fileName();
+    const QString &name = entry.name;
     if (endsWith(name, ShortcutExtension))
         return LauncherItem{withoutExtension(name, ShortcutExtension), name, ItemKind::Shortcut};
     if (endsWith(name, DesktopExtension))
-        return LauncherItem{desktopEntryLabel(info.filePath(), name), name, ItemKind::Shortcut};
+        return LauncherItem{desktopEntryLabel(entry.path, name), name, ItemKind::Shortcut};
     if (endsWith(name, PackageExtension))
         return LauncherItem{withoutExtension(name, PackageExtension), name, ItemKind::Package};
     if (endsWith(name, ProgramExtension))
         return LauncherItem{withoutExtension(name, ProgramExtension), name, ItemKind::Program};
-    if (info.isExecutable())
+    if (isExecutable())
         return LauncherItem{name, name, ItemKind::Program};
     return std::nullopt;
 }
@@ -73,18 +87,82 @@ bool listed(const QString &name)
     return !name.startsWith(u'.') && name != QStringView(DisplayModeFileName);
 }
 
-std::optional<LauncherItem> itemFor(const QFileInfo &info, DisplayMode mode)
+template <typename HoldsTheme, typename IsExecutable>
+std::optional<LauncherItem> itemFor(const Entry &entry, DisplayMode mode, HoldsTheme holdsTheme,
+                                    IsExecutable isExecutable)
 {
-    if (!listed(info.fileName()))
+    if (!listed(entry.name))
         return std::nullopt;
-    if (info.isDir())
-        return folderItem(info);
-    if (!info.isFile())
+    if (entry.isDir)
+        return LauncherItem{entry.name, entry.name, holdsTheme() ? ItemKind::Theme : ItemKind::Folder};
+    if (!entry.isFile)
         return std::nullopt;
     if (mode == DisplayMode::All)
-        return LauncherItem{info.fileName(), info.fileName(), ItemKind::Other};
-    return programsFileItem(info);
+        return LauncherItem{entry.name, entry.name, ItemKind::Other};
+    return programsFileItem(entry, isExecutable);
 }
+
+// An open folder, read entry by entry with the type the directory itself records, so that only links and
+// file systems that record no type cost a look-up of their own.
+class FolderReader
+{
+public:
+    explicit FolderReader(const QString &folder)
+        : m_folder(folder), m_dir(opendir(QFile::encodeName(folder).constData()))
+    {}
+    ~FolderReader()
+    {
+        if (m_dir)
+            closedir(m_dir);
+    }
+    FolderReader(const FolderReader &) = delete;
+    FolderReader &operator=(const FolderReader &) = delete;
+
+    // The next entry other than "." and ".."; false at the end.
+    bool next(Entry &entry, QByteArray &encodedName)
+    {
+        while (const dirent *found = m_dir ? readdir(m_dir) : nullptr) {
+            if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0)
+                continue;
+            encodedName = QByteArray(found->d_name);
+            entry.name = QFile::decodeName(encodedName);
+            entry.path = childPath(m_folder, entry.name);
+            entry.isDir = found->d_type == DT_DIR;
+            entry.isFile = found->d_type == DT_REG;
+            if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
+                // A link is what it points to; a broken one is not listed.
+                struct stat status = {};
+                const bool known = fstatat(dirfd(m_dir), found->d_name, &status, 0) == 0;
+                entry.isDir = known && S_ISDIR(status.st_mode);
+                entry.isFile = known && S_ISREG(status.st_mode);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool isExecutable(const QByteArray &encodedName) const
+    {
+        return faccessat(dirfd(m_dir), encodedName.constData(), X_OK, 0) == 0;
+    }
+
+    bool holdsTheme(const QByteArray &encodedName) const
+    {
+        const QByteArray definition =
+            encodedName + '/' + QString::fromUtf16(ThemeDefinitionFileName).toLatin1();
+        const int fd = openat(dirfd(m_dir), definition.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat status = {};
+        const bool file = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+        ::close(fd);
+        return file;
+    }
+
+private:
+    QString m_folder;
+    DIR *m_dir;
+};
 
 // The groups of the programs view, in the order of the list; plain folders lead in both views.
 int groupOf(const LauncherItem &item, DisplayMode mode)
@@ -142,22 +220,47 @@ bool writeDisplayMode(const QString &folder, DisplayMode mode)
 
 std::optional<LauncherItem> launcherItemFor(const QString &folder, const QString &fileName, DisplayMode mode)
 {
-    return itemFor(QFileInfo(childPath(folder, fileName)), mode);
+    const QFileInfo info(childPath(folder, fileName));
+    const Entry entry{info.fileName(), info.filePath(), info.isDir(), info.isFile()};
+    return itemFor(
+        entry, mode, [&info] { return holdsThemeDefinition(info.filePath()); },
+        [&info] { return info.isExecutable(); });
 }
 
+// Entries go by group, then by name ignoring case (ties by the name itself, so the order never depends on
+// the order of the folder on disk).
 QList<LauncherItem> listLauncherFolder(const QString &folder, DisplayMode mode)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    QList<LauncherItem> items;
-    items.reserve(entries.size());
-    for (const QFileInfo &info : entries) {
-        if (std::optional<LauncherItem> item = itemFor(info, mode))
-            items.append(std::move(*item));
+    struct Sorted
+    {
+        int group;
+        QString key;
+        LauncherItem item;
+    };
+    std::vector<Sorted> found;
+    FolderReader reader(folder);
+    Entry entry;
+    QByteArray encodedName;
+    while (reader.next(entry, encodedName)) {
+        std::optional<LauncherItem> item = itemFor(
+            entry, mode, [&] { return reader.holdsTheme(encodedName); },
+            [&] { return reader.isExecutable(encodedName); });
+        if (item) {
+            const int group = groupOf(*item, mode);
+            found.push_back({group, item->fileName.toLower(), std::move(*item)});
+        }
     }
-    std::stable_sort(items.begin(), items.end(), [mode](const LauncherItem &a, const LauncherItem &b) {
-        return groupOf(a, mode) < groupOf(b, mode);
+    std::sort(found.begin(), found.end(), [](const Sorted &a, const Sorted &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (const int order = a.key.compare(b.key); order != 0)
+            return order < 0;
+        return a.item.fileName < b.item.fileName;
     });
+    QList<LauncherItem> items;
+    items.reserve(qsizetype(found.size()));
+    for (Sorted &sorted : found)
+        items.append(std::move(sorted.item));
     return items;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 #include "common/Shortcut.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -20,18 +21,21 @@ QString sizeWord(IconSize size)
 }
 
 // The theme picture for a name, or empty; names are matched whatever their case.
-QString themePicture(const QString &themeRoot, const QString &name, IconSize size, const QString &extension)
+QString themePicture(const QString &themeRoot, const QString &name, IconSize size, const QString &extension,
+                     const ThemeIconFolder *iconFolder)
 {
     if (name.isEmpty())
         return {};
-    const QString wanted = joinPath(themeRoot, {u"Icons", QString(name + u'_' + sizeWord(size) + extension)});
-    const QString found = resolveCaseInsensitive(wanted);
+    const QString fileName = name + u'_' + sizeWord(size) + extension;
+    const QString found = iconFolder ? iconFolder->find(fileName)
+                                     : resolveCaseInsensitive(joinPath(themeRoot, {u"Icons", fileName}));
     return QFileInfo(found).isFile() ? found : QString();
 }
 
-QString typePicture(const QString &themeRoot, const QString &type, IconSize size, const QString &extension)
+QString typePicture(const QString &themeRoot, const QString &type, IconSize size, const QString &extension,
+                    const ThemeIconFolder *iconFolder)
 {
-    return themePicture(themeRoot, QStringLiteral("type_") + type, size, extension);
+    return themePicture(themeRoot, QStringLiteral("type_") + type, size, extension, iconFolder);
 }
 
 QString itemName(const QString &path)
@@ -49,7 +53,8 @@ CustomIconChoice picture(const QString &path)
 
 // A shortcut's icon comes from what it points to.
 std::optional<CustomIconChoice> shortcutIcon(const QString &path, const QString &extension, IconSize size,
-                                             const QString &themeRoot, QString &target)
+                                             const QString &themeRoot, const ThemeIconFolder *iconFolder,
+                                             QString &target)
 {
     const std::optional<Shortcut> shortcut = readShortcutFile(path);
     if (!shortcut)
@@ -58,11 +63,13 @@ std::optional<CustomIconChoice> shortcutIcon(const QString &path, const QString 
     const QFileInfo info(target);
     if (!info.exists())
         return std::nullopt;
-    if (const QString item = themePicture(themeRoot, itemName(target), size, extension); !item.isEmpty())
+    if (const QString item = themePicture(themeRoot, itemName(target), size, extension, iconFolder);
+        !item.isEmpty())
         return picture(item);
     if (!info.isDir())
         return std::nullopt;
-    if (const QString link = typePicture(themeRoot, QStringLiteral("folderlink"), size, extension);
+    if (const QString link =
+            typePicture(themeRoot, QStringLiteral("folderlink"), size, extension, iconFolder);
         !link.isEmpty())
         return picture(link);
     return CustomIconChoice{CustomIconChoice::FolderIcon, {}};
@@ -70,9 +77,37 @@ std::optional<CustomIconChoice> shortcutIcon(const QString &path, const QString 
 
 } // namespace
 
+ThemeIconFolder::ThemeIconFolder(const QString &themeRoot)
+{
+    if (themeRoot.isEmpty())
+        return;
+    m_folder = resolveCaseInsensitive(joinPath(themeRoot, {u"Icons"}));
+    if (m_folder.isEmpty())
+        return;
+    QDirIterator entries(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
+        m_exact.insert(name);
+        QString &first = m_folded[name.toCaseFolded()];
+        if (first.isEmpty() || name < first)
+            first = name;
+    }
+}
+
+QString ThemeIconFolder::find(const QString &fileName) const
+{
+    if (m_folder.isEmpty() || fileName.isEmpty())
+        return {};
+    if (m_exact.contains(fileName))
+        return joinPath(m_folder, {fileName});
+    const QString found = m_folded.value(fileName.toCaseFolded());
+    return found.isEmpty() ? QString() : joinPath(m_folder, {found});
+}
+
 CustomIconChoice chooseCustomIcon(const QString &path, const QString &extension, IconSize size,
                                   const QString &themeRoot,
-                                  const std::function<bool(const QString &)> &isStorageCardRoot)
+                                  const std::function<bool(const QString &)> &isStorageCardRoot,
+                                  const ThemeIconFolder *iconFolder)
 {
     const QFileInfo info(path);
     const bool exists = info.exists();
@@ -82,11 +117,12 @@ CustomIconChoice chooseCustomIcon(const QString &path, const QString &extension,
     if (exists) {
         if (themeRoot.isEmpty())
             return {};
-        if (const QString item = themePicture(themeRoot, itemName(path), size, extension); !item.isEmpty())
+        if (const QString item = themePicture(themeRoot, itemName(path), size, extension, iconFolder);
+            !item.isEmpty())
             return picture(item);
         if (!folder && isShortcutPath(path)) {
             QString target;
-            if (auto chosen = shortcutIcon(path, extension, size, themeRoot, target))
+            if (auto chosen = shortcutIcon(path, extension, size, themeRoot, iconFolder, target))
                 return *chosen;
             if (!target.isEmpty())
                 platformPath = target;
@@ -96,7 +132,8 @@ CustomIconChoice chooseCustomIcon(const QString &path, const QString &extension,
                                          : path.right(4);
         if (storageCard || type.startsWith(u'.')) {
             const QString typeName = storageCard ? type : type.mid(1);
-            if (const QString found = typePicture(themeRoot, typeName, size, extension); !found.isEmpty())
+            if (const QString found = typePicture(themeRoot, typeName, size, extension, iconFolder);
+                !found.isEmpty())
                 return picture(found);
         }
     }

@@ -1,3 +1,4 @@
+#include "common/NameResolver.h"
 #include "common/Shortcut.h"
 #include "library/icons/ThemeIcons.h"
 #include "tests/support/TestData.h"
@@ -65,6 +66,37 @@ private slots:
             chooseCustomIcon(base + path, QStringLiteral(".png"), IconSize(size), base + "Theme", isCard);
         QCOMPARE(chosen.kind, expected.kind);
         QCOMPARE(chosen.path, expected.path);
+        // The icon folder read beforehand chooses the same.
+        const ThemeIconFolder folder(base + "Theme");
+        const CustomIconChoice listed = chooseCustomIcon(base + path, QStringLiteral(".png"), IconSize(size),
+                                                         base + "Theme", isCard, &folder);
+        QCOMPARE(listed.kind, expected.kind);
+        QCOMPARE(listed.path, expected.path);
+    }
+
+    // The folder read once finds what the case-insensitive resolver finds, name by name.
+    void iconFolderFindsAsResolver_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("exact, with a case twin") << "a_large.png";
+        QTest::newRow("exact upper, with a case twin") << "A_LARGE.png";
+        QTest::newRow("neither spelling: first in name order") << "A_Large.png";
+        QTest::newRow("only in other case") << "B_SMALL.PNG";
+        QTest::newRow("missing") << "c_large.png";
+        QTest::newRow("a folder") << "dir_large.png";
+    }
+
+    void iconFolderFindsAsResolver()
+    {
+        QFETCH(QString, name);
+        test::TempDataRoot root;
+        for (const char *file :
+             {"Theme/icons/a_large.png", "Theme/icons/A_LARGE.png", "Theme/icons/b_small.png"})
+            QVERIFY(root.writeBytes(QString::fromLatin1(file), "x"));
+        QVERIFY(QDir().mkpath(root.path() + "Theme/icons/dir_large.png"));
+        const ThemeIconFolder folder(root.path() + "Theme");
+        QCOMPARE(folder.find(name), resolveCaseInsensitive(root.path() + "Theme/Icons/" + name));
+        QCOMPARE(ThemeIconFolder(root.path() + "Missing").find(name), QString());
     }
 
     void noThemeRootNoIcon()

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace kyr;
 
 Q_DECLARE_METATYPE(kyr::ItemKind)
@@ -107,6 +109,29 @@ private slots:
         QCOMPARE(labels(listLauncherFolder(f, DisplayMode::Programs)),
                  (QStringList{"b folder:0", "Games:0", "A Theme:4", "Text Editor:1", "Tool:1", "run-me:2",
                               "Tool:2", "Zeta:3"}));
+    }
+
+    // Links are what they point to, entries that are neither folder nor file are left out, names sort
+    // ignoring case, and each listed entry is what a look at that one entry gives.
+    void linksAndOddEntriesAreListedByWhatTheyAre()
+    {
+        QTemporaryDir dir;
+        const QString f = dir.path();
+        touch(f + QStringLiteral("/bin/tool"), true);
+        QDir().mkpath(f + QStringLiteral("/real"));
+        QDir().mkpath(f + QStringLiteral("/Not a theme/olm.def"));
+        touch(f + QStringLiteral("/apple"), true);
+        touch(f + QStringLiteral("/Banana"), true);
+        QVERIFY(QFile::link(f + QStringLiteral("/real"), f + QStringLiteral("/linked folder")));
+        QVERIFY(QFile::link(f + QStringLiteral("/bin/tool"), f + QStringLiteral("/cherry")));
+        QVERIFY(QFile::link(f + QStringLiteral("/gone"), f + QStringLiteral("/broken.lnk")));
+        QVERIFY(mkfifo(QFile::encodeName(f + QStringLiteral("/pipe.lnk")).constData(), 0600) == 0);
+        const QList<LauncherItem> items = listLauncherFolder(f, DisplayMode::Programs);
+        QCOMPARE(labels(items), (QStringList{"bin:0", "linked folder:0", "Not a theme:0", "real:0", "apple:2",
+                                             "Banana:2", "cherry:2"}));
+        for (const LauncherItem &item : items)
+            QCOMPARE(launcherItemFor(f, item.fileName, DisplayMode::Programs), std::optional(item));
+        QCOMPARE(launcherItemFor(f, QStringLiteral("broken.lnk"), DisplayMode::Programs), std::nullopt);
     }
 
     void showAllListsEveryFileWithItsExtensionButNotTheModeFile()

@@ -304,7 +304,59 @@ private slots:
         QCOMPARE(tintedPicture(picture, colour, 0), picture);
     }
 
-    // The decoded desktop picture is kept for the next start, and never outlives a change of its file.
+    // The view draws what lies behind the icons as the look lays it out: the plain colour, the launcher's
+    // own picture stretched over the window, or the desktop picture from the window's corner (with the
+    // colour where the picture does not reach or lets it through).
+    void theViewDrawsTheBackdropOfTheLook_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<int>("transparency");
+        QTest::newRow("desktop picture, tinted") << false << false << 40;
+        QTest::newRow("desktop picture, translucent") << false << true << 0;
+        QTest::newRow("own picture") << true << false << 0;
+    }
+
+    void theViewDrawsTheBackdropOfTheLook()
+    {
+        QFETCH(bool, own);
+        QFETCH(bool, translucent);
+        QFETCH(int, transparency);
+        QImage picture(150, 200, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x, y, 255 - x, translucent ? (x + y) % 256 : 255));
+        QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
+        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + QStringLiteral("/Background.png")
+                                 : m_theme + QStringLiteral(".png"),
+                             "PNG"));
+        LauncherAppearance appearance = LauncherAppearance::missingFile();
+        appearance.backgroundPicture = 1;
+        appearance.transparency = transparency;
+        appearance.backgroundRed = 20;
+        QVERIFY(writeAppearance(appearanceFilePath(m_theme), appearance));
+
+        const LauncherLook look = LauncherLook::load(m_theme, 240);
+        QCOMPARE(look.backdrop,
+                 own ? LauncherLook::Backdrop::OwnPicture : LauncherLook::Backdrop::DesktopPicture);
+        const QSize windowSize(240, 300);
+        const int top = 24;
+        LauncherModel model;
+        LauncherView view;
+        view.setModel(&model);
+        view.resize(240, 250);
+        view.applyLook(look, 32, top, windowSize);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QImage drawn(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        view.viewport()->render(&drawn);
+        const QImage expected = look.backdropImage(windowSize, view.viewport()->size(), top);
+        QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The decoded desktop picture and bars are kept for the next start, and never outlive a change of
+    // their files.
     void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
     {
         LauncherAppearance appearance = LauncherAppearance::missingFile();
@@ -314,6 +366,8 @@ private slots:
         QVERIFY(writeAppearance(appearanceFilePath(m_theme), appearance));
         const QString picture = m_theme + QStringLiteral(".png");
         QVERIFY(solidPicture(Qt::red).save(picture, "PNG"));
+        QVERIFY(
+            solidPicture(Qt::green).save(launcherThemeFolder(m_theme) + QStringLiteral("/TopBg.png"), "PNG"));
         // Only a file left alone for a while is kept: one written within the file system's clock tick
         // could change again unseen.
         QTest::qWait(int(PictureStore::SettledNs / 1000000) + 100);
@@ -325,8 +379,10 @@ private slots:
         }
         {
             PictureStore store(storeFile);
-            QCOMPARE(store.storedCount(), 1);
-            QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::red));
+            QCOMPARE(store.storedCount(), 2); // the desktop picture and the top bar
+            const LauncherLook look = LauncherLook::load(m_theme, 240, &store);
+            QCOMPARE(look.background.pixelColor(5, 5), QColor(Qt::red));
+            QCOMPARE(look.topBar.pixelColor(5, 5), QColor(Qt::green));
         }
         QVERIFY(solidPicture(Qt::blue).save(picture, "PNG"));
         PictureStore store(storeFile);
