@@ -12,6 +12,7 @@
 #include "desktop/shell/DesktopWindow.h"
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
+#include "library/Language.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -118,6 +119,11 @@ bool DesktopTouch::panelPenDown(Panel panel, QPoint point)
         !isPanelVisible(layout.layer, m_desktop.model().layer()))
         return false;
     const panels::PanelHit hit = state->hitTest(point);
+    if (hit.part == panels::PanelHit::Part::Title) {
+        m_holdTimer.stop();
+        chooseCategory(panel, *state);
+        return true;
+    }
     bool scrolled = false;
     if (hit.part == panels::PanelHit::Part::ScrollDown)
         scrolled = state->scrollDown(layout.rows);
@@ -128,6 +134,31 @@ bool DesktopTouch::panelPenDown(Panel panel, QPoint point)
     if (scrolled)
         m_desktop.invalidate(state->geometry().area.adjusted(-1, -1, 1, 1));
     return true;
+}
+
+// The category menu of a panel's title, shown below the title: the chosen category becomes the panel's
+// filter. A store without categories offers no menu.
+void DesktopTouch::chooseCategory(Panel panel, const panels::PanelState &state)
+{
+    const std::optional<QStringList> categories = m_desktop.panelCategories(panel);
+    if (!categories)
+        return;
+    const std::vector<panels::CategoryEntry> entries =
+        panels::categoryMenu(languageText(panels::AllCategoriesText), *categories);
+    DesktopWindow *window = m_desktop.window();
+    QMenu menu(window);
+    menu.setObjectName(QStringLiteral("Category Menu"));
+    for (const panels::CategoryEntry &entry : entries) {
+        QString label = entry.text;
+        menu.addAction(label.replace(u'&', QStringLiteral("&&")))->setData(entry.command);
+    }
+    m_menu = &menu;
+    const panels::PanelGeometry &geometry = state.geometry();
+    const QAction *chosen =
+        menu.exec(window->mapToGlobal(QPoint(geometry.area.left(), geometry.title.bottom() + 1)));
+    const int command = chosen ? chosen->data().toInt() : 0;
+    if (const std::optional<QString> category = panels::categoryForCommand(entries, command))
+        (void)m_desktop.setPanelCategory(panel, *category);
 }
 
 HitSource DesktopTouch::hitSource()
