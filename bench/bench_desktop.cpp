@@ -1,7 +1,9 @@
 // kyr-bench-desktop: what drawing the desktop costs at 480x640 with 64 slots, each figure as a ratio to
-// copying one frame (memcpy) measured in the same run, the desktop's start to its first frame against
-// a minimal Qt window started the same way, and how often an idle desktop showing live information items
-// wakes up. Prints the figures and the goals; run it by hand.
+// copying one frame (memcpy) measured in the same run, the frames of the page slide after a swipe, the
+// desktop's start to its first frame against a minimal Qt window started the same way, and how often an
+// idle desktop showing live information items wakes up. Prints the figures and the goals; run it by hand.
+// "--swipe" measures only the slide, on the display the environment names (run it on an Xvfb to include
+// the X server's share; the full run measures it offscreen).
 #include "common/Paths.h"
 #include "common/TextWriter.h"
 #include "desktop/model/DesktopModel.h"
@@ -11,6 +13,8 @@
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "desktop/shell/PeriodicTick.h"
+#include "desktop/touch/DesktopTouch.h"
+#include "desktop/touch/PageSlide.h"
 #include "platform/FontStart.h"
 
 #include <QApplication>
@@ -48,6 +52,8 @@ constexpr qint64 SettledMs = 1100;
 // The first tick registers the theme watch; the check starts after it.
 constexpr int IdleSettleMs = PeriodicTick::PeriodMs + 1000;
 constexpr int IdleSeconds = 20;
+constexpr int SwipeRounds = 40;
+constexpr double FrameBudgetMs = 16.0;
 // Every information item that changes by a notice or not at all; the date items, which change with the
 // clock, are left out.
 const QStringList IdleCaptions{"#battery", "#memory",       "#inbox",       "#owner",
@@ -490,12 +496,129 @@ void idleFigures(const QString &root)
              "   UPower and inotify give none while nothing changes)\n";
 }
 
+// Maximum, 99th percentile and mean of a list of times, in milliseconds.
+QString spread(std::vector<qint64> times)
+{
+    if (times.empty())
+        return QStringLiteral("no frames");
+    std::sort(times.begin(), times.end());
+    const size_t p99 = std::min(times.size() - 1, size_t(double(times.size()) * 0.99));
+    double sum = 0;
+    for (qint64 t : times)
+        sum += double(t);
+    const auto msText = [](double ns) { return QString::number(ns / 1e6, 'f', 2); };
+    return QStringLiteral("max %1 ms, p99 %2 ms, mean %3 ms (%4 frames)")
+        .arg(msText(double(times.back())), msText(double(times[p99])), msText(sum / double(times.size())))
+        .arg(times.size());
+}
+
+// The CPU time this thread has used, in nanoseconds: a frame's own work, whatever else the machine runs.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Stamps every paint of the slide while it runs on its own timer.
+class PaintStamps : public QObject
+{
+public:
+    std::vector<qint64> stamps;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            stamps.push_back(monotonicNs());
+        return false;
+    }
+};
+
+// The desktop turning between the three benchmark pages, back and forth, as a swipe does.
+void swipeFigures(const QString &root)
+{
+    Desktop desktop(ScreenGeometry{Screen, 0});
+    if (!desktop.load(root + u'/'))
+        qFatal("the desktop did not load");
+    installTouch(desktop);
+    auto *touch = dynamic_cast<DesktopTouch *>(&desktop.slotCommands());
+    if (!touch)
+        qFatal("no pen input");
+    desktop.show();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    SwipeDirection direction = SwipeDirection::Next;
+    const auto turn = [&] {
+        if (!touch->swipe().turn(direction)) {
+            direction = direction == SwipeDirection::Next ? SwipeDirection::Previous : SwipeDirection::Next;
+            if (!touch->swipe().turn(direction))
+                qFatal("no page to turn to");
+        }
+        return touch->swipe().slide();
+    };
+
+    // Each frame as the slide's timer makes it, done at once: the step, the paint and the flush.
+    std::vector<qint64> frames;
+    std::vector<qint64> frameCpu;
+    std::vector<qint64> turns;
+    for (int round = 0; round < SwipeRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        PageSlide *slide = turn();
+        turns.push_back(timer.nsecsElapsed());
+        const int interval = slide->frameInterval();
+        for (int at = interval; slide->isRunning(); at += interval) {
+            timer.restart();
+            const qint64 cpu = threadCpuNs();
+            slide->showAt(at);
+            if (slide->isRunning())
+                slide->repaint();
+            else
+                desktop.window()->repaint();
+            frames.push_back(timer.nsecsElapsed());
+            frameCpu.push_back(threadCpuNs() - cpu);
+        }
+    }
+
+    // The slide on its own timer, as the user sees it: the time between the frames that reached the paint.
+    PaintStamps stamps;
+    std::vector<qint64> gaps;
+    int slides = 0;
+    for (int round = 0; round < SwipeRounds / 4; ++round) {
+        PageSlide *slide = turn();
+        slide->installEventFilter(&stamps);
+        stamps.stamps.clear();
+        while (slide->isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        slide->removeEventFilter(&stamps);
+        for (size_t i = 1; i < stamps.stamps.size(); ++i)
+            gaps.push_back(stamps.stamps[i] - stamps.stamps[i - 1]);
+        ++slides;
+    }
+
+    const int interval = touch->swipe().slide()->frameInterval();
+    out() << "Page slide after a swipe at " << Screen.width() << "x" << Screen.height() << " ("
+          << QGuiApplication::platformName() << ", a frame every " << interval << " ms)\n";
+    out() << "  frame (step, paint, flush):   " << spread(frames) << "  (goal: every frame under "
+          << FrameBudgetMs << " ms)\n";
+    out() << "    its CPU time (this thread): " << spread(frameCpu) << "\n";
+    out() << "  pen-up to the slide's start:  " << spread(turns)
+          << "  (the page switch: history, taskbar, composing the new page)\n";
+    out() << "  between frames on the timer:  " << spread(gaps) << "  (" << slides << " slides)\n";
+    out() << "  (wall times include whatever else the machine runs meanwhile: compare the load average)\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     g_mainNs = monotonicNs();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool swipeOnly = argc == 2 && std::strcmp(argv[1], "--swipe") == 0;
+    if (!swipeOnly || qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KYR_DEVICE", "fake");
     // The desktop child starts as the program does, with the font configuration read beside the rest.
     std::optional<FontStart> fonts;
@@ -525,10 +648,15 @@ int main(int argc, char **argv)
     QElapsedTimer written;
     written.start();
     const QString themeFolder = makeDataRoot(root.path());
+    if (swipeOnly) {
+        swipeFigures(root.path());
+        return 0;
+    }
     drawingFigures(themeFolder);
     // "--drawing" runs only the drawing figures (for a profiler).
     if (arguments.size() == 2 && arguments.at(1) == u"--drawing")
         return 0;
+    swipeFigures(root.path());
     // A start keeps only pictures whose files were left alone for a second before it; a theme is installed
     // long before it is started, this one was written moments ago.
     if (const qint64 left = SettledMs - written.elapsed(); left > 0)

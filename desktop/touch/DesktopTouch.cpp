@@ -45,7 +45,7 @@ PanelLayout &panelLayout(PageLayout &layout, Panel panel)
 
 } // namespace
 
-DesktopTouch::DesktopTouch(Desktop &desktop) : m_desktop(desktop)
+DesktopTouch::DesktopTouch(Desktop &desktop) : m_desktop(desktop), m_swipe(desktop)
 {
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(HoldMilliseconds);
@@ -73,8 +73,8 @@ bool DesktopTouch::eventFilter(QObject *watched, QEvent *event)
         penMove(static_cast<QMouseEvent *>(event)->position().toPoint());
         return true;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            penUp();
+        if (auto *mouse = static_cast<QMouseEvent *>(event); mouse->button() == Qt::LeftButton)
+            penUp(mouse->position().toPoint());
         return true;
     case QEvent::KeyPress:
         return keyDown(static_cast<QKeyEvent *>(event));
@@ -105,10 +105,12 @@ void DesktopTouch::penDown(QPoint point)
     m_lastPen = point;
     m_item = NoItem;
     m_holdTimer.start();
+    m_swipe.penDown(point);
     for (Panel panel : {Panel::Calendar, Panel::Tasks}) {
         if (panelPenDown(panel, point)) {
-            // Scrolling is the whole effect: no hold follows from the arrows.
+            // Scrolling is the whole effect: no hold or swipe follows from the arrows.
             m_holdTimer.stop();
+            m_swipe.cancel();
             return;
         }
     }
@@ -229,6 +231,7 @@ void DesktopTouch::hold()
 {
     m_holdTimer.stop();
     m_holdHappened = true;
+    m_swipe.cancel();
     ContextMenuState state;
     const bool onDesktop = m_kind == ContextDesktop || m_kind == ContextOverlay || m_kind == ContextLocked;
     state.pasteEnabled = onDesktop && !m_clipboard.isEmpty();
@@ -250,17 +253,25 @@ void DesktopTouch::hold()
 
 void DesktopTouch::penMove(QPoint point)
 {
+    if (m_mode == Idle && !m_holdHappened && m_swipe.penMove(point)) {
+        // A swipe: the hold and the pressed frame are off.
+        endMove();
+        return;
+    }
     if (m_mode != Dragging)
         return;
     placeFrame(point - m_dragOffset);
 }
 
-void DesktopTouch::penUp()
+void DesktopTouch::penUp(QPoint point)
 {
     switch (m_mode) {
     case Idle:
         m_holdTimer.stop();
-        if (!std::exchange(m_holdHappened, false))
+        if (m_swipe.penUp(point)) {
+            m_item = NoItem;
+            m_holdHappened = false;
+        } else if (!std::exchange(m_holdHappened, false))
             tap(m_lastPen);
         else
             endMove();

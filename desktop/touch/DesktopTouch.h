@@ -8,6 +8,7 @@
 #include "desktop/shell/SlotCommands.h"
 #include "desktop/touch/Alignment.h"
 #include "desktop/touch/HitTest.h"
+#include "desktop/touch/PageSwipe.h"
 
 #include <QMenu>
 #include <QObject>
@@ -95,6 +96,8 @@ public:
     QPoint lastPen() const { return m_lastPen; }
     const SlotClipboard &clipboard() const { return m_clipboard; }
     const LayoutJournal &journal() const { return m_journal; }
+    // Turning pages with a swipe.
+    PageSwipe &swipe() { return m_swipe; }
     // The context menu while it is open; null otherwise.
     QMenu *openMenu() const { return m_menu; }
 
@@ -105,7 +108,7 @@ private:
     // Pen and keys.
     void penDown(QPoint point);
     void penMove(QPoint point);
-    void penUp();
+    void penUp(QPoint point);
     bool keyDown(QKeyEvent *event);
     bool panelPenDown(Panel panel, QPoint point);
     void chooseCategory(Panel panel, const panels::PanelState &state);
@@ -163,6 +166,7 @@ private:
     SlotClipboard m_clipboard;
     LayoutJournal m_journal;
     QPointer<QMenu> m_menu;
+    PageSwipe m_swipe;
 };
 
 // Gives a loaded desktop its pen input: DesktopTouch becomes its SlotCommands.
