@@ -4,6 +4,7 @@
 #include "common/TextWriter.h"
 #include "library/DesktopQueries.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -47,6 +48,8 @@ bool isPlainName(QStringView name)
     }
     return true;
 }
+
+constexpr qint64 LoadRetryMs = 5000;
 
 std::unique_ptr<LanguageTable> &loadedModule()
 {
@@ -107,10 +110,15 @@ QString languageFilePath(const QString &installationFolder, const QString &name)
 const LanguageTable *languageModule()
 {
     std::unique_ptr<LanguageTable> &module = loadedModule();
-    if (!module) {
+    // Finding the folder may ask the desktop over the bus: after a failure the next texts do not ask again
+    // at once, and a file that appears later is still found.
+    static QElapsedTimer sinceFailure;
+    if (!module && (!sinceFailure.isValid() || sinceFailure.hasExpired(LoadRetryMs))) {
         const QString folder = installationFolder();
         if (auto table = LanguageTable::load(languageFilePath(folder, languageName(folder))))
             module = std::make_unique<LanguageTable>(std::move(*table));
+        else
+            sinceFailure.start();
     }
     return module.get();
 }

@@ -37,7 +37,6 @@ namespace kyr {
 
 namespace {
 
-constexpr int AllCategoriesText = 74;
 constexpr int ClonePageText = 5;
 constexpr int ClonePageCaption = 6;
 
@@ -167,7 +166,6 @@ bool Desktop::load(const QString &dataRoot)
     m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
 
     m_tick.rememberToday();
-    m_filters.calendarCategory = m_filters.tasksCategory = languageText(AllCategoriesText);
     m_settings = DesktopSettings::read(m_dataRoot);
     configureComposer();
     m_model.start(m_theme.themeFolder);
@@ -175,8 +173,7 @@ bool Desktop::load(const QString &dataRoot)
         prepareIconTheme();
     if (m_hooks.loadFirstPage)
         m_hooks.loadFirstPage();
-    m_menuStyle = MenuStyle::read(menuStyleFilePath(m_theme.themeFolder));
-    m_menuStyle.applyColourDefaults();
+    reloadMenuStyle();
 
     m_window = new DesktopWindow;
     m_window->setFrame(&m_frame);
@@ -266,6 +263,12 @@ DesktopModelHooks Desktop::modelHooks()
         showLastError(m_window);
     };
     return hooks;
+}
+
+void Desktop::reloadMenuStyle()
+{
+    m_menuStyle = MenuStyle::read(menuStyleFilePath(m_theme.themeFolder));
+    m_menuStyle.applyColourDefaults();
 }
 
 void Desktop::pageLoaded()

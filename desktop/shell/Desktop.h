@@ -28,13 +28,6 @@ class DesktopMenu;
 class DesktopTargets;
 class DesktopWindow;
 
-// The category filters of the calendar and tasks panels; both start as "all categories".
-struct PanelFilters
-{
-    QString calendarCategory;
-    QString tasksCategory;
-};
-
 // The desktop: its configuration, its surfaces and its main window, the periodic tick, the theme watch and
 // the orderly end. Its answers to other programs are DesktopAnswers; what it hosts beside the slots (live
 // items, panels, plug-ins, events) are DesktopFeatures, registered before load().
@@ -160,7 +153,8 @@ public:
     const ThemePaths &theme() const { return m_theme; }
     const DesktopSettings &settings() const { return m_settings; }
     const MenuStyle &menuStyle() const { return m_menuStyle; }
-    const PanelFilters &panelFilters() const { return m_filters; }
+    // Reads the theme's Menu style file again, after it was edited.
+    void reloadMenuStyle();
     const QImage &background() const { return m_background; }
     const QImage &frame() const { return m_frame; }
     PeriodicTick &tick() { return m_tick; }
@@ -201,7 +195,6 @@ private:
     ThemePaths m_theme;
     DesktopSettings m_settings;
     MenuStyle m_menuStyle;
-    PanelFilters m_filters;
     QImage m_background; // the desktop image
     QImage m_frame;      // the composed desktop: screen width x desktop height
     PeriodicTick m_tick;

@@ -649,7 +649,7 @@ ConfigurationActions configurationActions(Desktop &desktop)
     actions.tasksPanel = [&desktop](QWidget *owner) { configurePanelOf(desktop, Panel::Tasks, owner); };
     actions.menuStyle = [&desktop](QWidget *owner) {
         if (editMenuStyle(owner, desktop.theme().themeFolder))
-            desktop.fullRefresh();
+            desktop.reloadMenuStyle();
     };
     actions.settings = [](QWidget *) { (void)launcher().start(QString::fromUtf16(programs::Settings)); };
     actions.slotsList = [&desktop](QWidget *owner) { openSlotList(desktop, owner); };
@@ -681,7 +681,7 @@ void connectEditors(Desktop &desktop, DesktopTouch &touch)
     if (DesktopMenu *menu = desktop.menu()) {
         menu->openMenuStyleDialog = [&desktop](int) {
             if (editMenuStyle(desktop.window(), desktop.theme().themeFolder))
-                desktop.fullRefresh();
+                desktop.reloadMenuStyle();
         };
     }
 }

@@ -60,8 +60,6 @@ private slots:
         QCOMPARE(desktop.answerText(DesktopThemeFolder), theme);
         QCOMPARE(desktop.answerText(DesktopThemeRootFolder), root.filePath(QStringLiteral("Themes/Test")));
         QCOMPARE(desktop.answerText(40013), QString());
-        QCOMPARE(desktop.panelFilters().calendarCategory, QStringLiteral("All Categories"));
-        QCOMPARE(desktop.panelFilters().tasksCategory, QStringLiteral("All Categories"));
 
         QCOMPARE(desktop.answerSend(MessageUser, DesktopVersionMajor, 0), 2);
         QCOMPARE(desktop.answerSend(MessageUser, DesktopVersionMinor, 0), 40);
