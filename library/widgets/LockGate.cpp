@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 namespace kyr {
@@ -16,6 +17,30 @@ Q_LOGGING_CATEGORY(lcLock, "kyr.lock")
 qint64 nowMs()
 {
     return now().toMSecsSinceEpoch();
+}
+
+// Counts that could not be written (a configuration folder the user may not write): the program keeps
+// them, so that at least while it runs the wait cannot be escaped by failing to save it.
+QHash<QString, PinAttempts> &unsavedAttempts()
+{
+    static QHash<QString, PinAttempts> attempts;
+    return attempts;
+}
+
+PinAttempts readAttempts(const QString &path)
+{
+    const auto unsaved = unsavedAttempts().constFind(path);
+    return unsaved != unsavedAttempts().constEnd() ? *unsaved : PinAttempts::read(path);
+}
+
+void keepAttempts(const QString &path, const PinAttempts &attempts)
+{
+    if (attempts.write(path)) {
+        unsavedAttempts().remove(path);
+        return;
+    }
+    qCWarning(lcLock) << "the count of wrong PINs could not be written to" << path;
+    unsavedAttempts().insert(path, attempts);
 }
 
 } // namespace
@@ -46,30 +71,28 @@ bool LockGate::unlockFor(QWidget *owner, const QString &action)
 
 PinPad::Verdict LockGate::tryPin(const QString &pin)
 {
-    PinAttempts attempts = PinAttempts::read(m_attemptsPath);
+    PinAttempts attempts = readAttempts(m_attemptsPath);
     const qint64 at = nowMs();
     if (attempts.waitLeft(at) > 0)
         return PinPad::Verdict::Waiting;
     if (m_pins.check(pin)) {
-        if (attempts != PinAttempts{} && !PinAttempts{}.write(m_attemptsPath))
-            qCWarning(lcLock) << "the count of wrong PINs could not be reset in" << m_attemptsPath;
+        if (attempts != PinAttempts{})
+            keepAttempts(m_attemptsPath, PinAttempts{});
         return PinPad::Verdict::Right;
     }
     attempts.recordFailure(at);
-    // Without the count written the wait could be escaped: the PIN still counts as wrong.
-    if (!attempts.write(m_attemptsPath))
-        qCWarning(lcLock) << "the count of wrong PINs could not be written to" << m_attemptsPath;
+    keepAttempts(m_attemptsPath, attempts);
     return PinPad::Verdict::Wrong;
 }
 
 qint64 LockGate::waitLeft() const
 {
-    return PinAttempts::read(m_attemptsPath).waitLeft(nowMs());
+    return readAttempts(m_attemptsPath).waitLeft(nowMs());
 }
 
 int LockGate::triesLeft() const
 {
-    return PinAttempts::read(m_attemptsPath).triesLeft();
+    return readAttempts(m_attemptsPath).triesLeft();
 }
 
 bool unlockFor(QWidget *owner, const QString &action)

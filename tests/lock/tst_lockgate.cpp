@@ -166,6 +166,19 @@ private slots:
         QCOMPARE(PinAttempts::read(second.attemptsPath()), PinAttempts{});
     }
 
+    // A count that cannot be written (here a folder stands in its place) is kept by the program instead.
+    void failuresKeptWhenTheyCannotBeWritten()
+    {
+        TempDataRoot root;
+        QVERIFY(setUp(root, true, true));
+        QVERIFY(QDir().mkpath(LockGate(root.path()).attemptsPath()));
+        for (int i = 0; i < PinAttempts::MaxFailures; ++i)
+            QCOMPARE(LockGate(root.path()).tryPin(QStringLiteral("1111")), PinPad::Verdict::Wrong);
+        QCOMPARE(LockGate(root.path()).tryPin(Pin), PinPad::Verdict::Waiting);
+        m_clock.advance(PinAttempts::WaitMilliseconds);
+        QCOMPARE(LockGate(root.path()).tryPin(Pin), PinPad::Verdict::Right);
+    }
+
     // The right PIN clears the count: wrong ones before it do not add up towards the wait.
     void rightPinClearsTheCount()
     {

@@ -48,6 +48,8 @@ bool PinAttempts::write(const QString &path) const
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
+    // A folder the user may not write can still hold a count file the user may: it is written in place.
+    file.setDirectWriteFallback(true);
     // Rights first: the count says something about the PIN.
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
