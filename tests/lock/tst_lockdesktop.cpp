@@ -3,6 +3,7 @@
 // the pad wait; an unlocked shell or one without a PIN shows the menu at once. Other programs' requests to
 // change items ask too.
 #include "common/config/TouchConfig.h"
+#include "desktop/shell/DesktopMenu.h"
 #include "library/widgets/LockGate.h"
 #include "library/widgets/model/PinAttempts.h"
 #include "platform/Clock.h"
@@ -121,6 +122,37 @@ private slots:
         QVERIFY(waited);
         QVERIFY(rightPinRefused);
         QCOMPARE(driver.padsSeen, 1);
+    }
+
+    // The New button's hold menu changes the Menu: refused, it does not open.
+    void menuHoldAsksForThePin()
+    {
+        TouchDesk desk;
+        QVERIFY(desk.writePage(1, page()));
+        QVERIFY(lock(desk, true, true));
+        QVERIFY(desk.start());
+        QVERIFY(desk.desktop->menu());
+        bool menuShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&menuShown] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible()) {
+                    menuShown = true;
+                    menu->close();
+                }
+            }
+        });
+        closer.start(20);
+        {
+            PadDriver refused(QStringList{});
+            desk.desktop->menu()->runHoldMenu();
+            QCOMPARE(refused.padsSeen, 1);
+            QVERIFY(!menuShown);
+        }
+        PadDriver granted(QStringList{Pin});
+        desk.desktop->menu()->runHoldMenu();
+        QCOMPARE(granted.padsSeen, 1);
+        QVERIFY(menuShown);
     }
 
     // Requests from other programs (move, remove, properties) ask too; refused, nothing changes.

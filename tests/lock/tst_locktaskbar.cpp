@@ -1,9 +1,11 @@
-// The lock on the taskbar: a hold on the bar asks for the PIN before its menu opens; refused, no menu.
+// The lock on the taskbar: a hold on the bar asks for the PIN before its menu opens, and "Unload KYR" in the
+// task list before the shell ends; refused, neither happens.
 #include "common/config/TaskbarConfig.h"
 #include "common/config/TouchConfig.h"
 #include "library/widgets/LockGate.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
+#include "taskbar/TaskbarServices.h"
 #include "tests/lock/PadDriver.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QSignalSpy>
 
 using namespace kyr;
 using test::PadDriver;
@@ -82,6 +85,35 @@ private slots:
         QCOMPARE(taskbar.holdMenu() != nullptr, menu);
         if (taskbar.holdMenu())
             taskbar.holdMenu()->close();
+    }
+
+    void unloadAsksForThePin_data()
+    {
+        QTest::addColumn<QStringList>("pins");
+        QTest::addColumn<int>("ended");
+        QTest::newRow("right PIN") << QStringList{Pin} << 1;
+        QTest::newRow("cancelled") << QStringList{} << 0;
+    }
+
+    void unloadAsksForThePin()
+    {
+        QFETCH(QStringList, pins);
+        QFETCH(int, ended);
+        test::TempDataRoot root;
+        QVERIFY(writeTheme(root));
+        QVERIFY(lock(root));
+        TaskbarServices services(root.path());
+        Taskbar taskbar(ScreenGeometry{QSize(Width, 320), 0}, &services);
+        QVERIFY(taskbar.load(root.path()));
+        services.attach(&taskbar);
+        QSignalSpy spy(&taskbar, &Taskbar::ended);
+
+        PadDriver driver(pins);
+        TaskEntry unload;
+        unload.kind = TaskEntry::Kind::Unload;
+        services.actOnTask(unload, TaskChoice::Unload);
+        QCOMPARE(driver.padsSeen, 1);
+        QCOMPARE(spy.count(), ended);
     }
 };
 
