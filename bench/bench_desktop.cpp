@@ -41,6 +41,9 @@ constexpr int PictureSide = 48;
 constexpr int Rounds = 200;
 constexpr int SwitchRounds = 40;
 constexpr int StartRounds = 15;
+constexpr int MemoryRounds = 3;
+constexpr int MemorySettleMs = 1500;
+constexpr double MemoryGoal = 1.3;
 constexpr qint64 SettledMs = 1100;
 // The first tick registers the theme watch; the check starts after it.
 constexpr int IdleSettleMs = PeriodicTick::PeriodMs + 1000;
@@ -212,12 +215,32 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// This process's proportional and resident set sizes in KiB (/proc/self/smaps_rollup): "Pss Rss".
+QString memoryLine()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return QStringLiteral("-1 -1");
+    qint64 pss = -1;
+    qint64 rss = -1;
+    for (const QByteArray &rollupLine : rollup.readAll().split('\n')) {
+        const QByteArray value = rollupLine.mid(rollupLine.indexOf(':') + 1).trimmed().split(' ').value(0);
+        if (rollupLine.startsWith("Pss:"))
+            pss = value.toLongLong();
+        else if (rollupLine.startsWith("Rss:"))
+            rss = value.toLongLong();
+    }
+    return QStringLiteral("%1 %2").arg(pss).arg(rss);
+}
+
 // A child process: paints its window's first frame, prints when that was done and quits, at once or after a
-// while.
+// while; with memory, it prints its memory use before it quits.
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(int quitAfterMs = 0) : m_quitAfterMs(quitAfterMs) {}
+    explicit FirstPaint(int quitAfterMs = 0, bool memory = false)
+        : m_quitAfterMs(quitAfterMs), m_memory(memory)
+    {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -227,12 +250,17 @@ public:
         // The paint is done here, so that the time printed is when the frame was drawn.
         watched->event(event);
         out() << monotonicNs() << " " << g_mainNs << Qt::endl;
-        QTimer::singleShot(m_quitAfterMs, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(m_quitAfterMs, qApp, [this] {
+            if (m_memory)
+                out() << memoryLine() << Qt::endl;
+            QCoreApplication::quit();
+        });
         return true;
     }
 
 private:
     int m_quitAfterMs = 0;
+    bool m_memory = false;
     bool m_painted = false;
 };
 
@@ -288,9 +316,13 @@ int runIdleChild(QApplication &app, Desktop &desktop, const QString &root)
 
 // "desktop-first" is the desktop's first start with this theme: nothing of it is stored yet, and it stays
 // long enough to store the pictures of its first frame, as the program does, for the starts after it.
-int runChild(QApplication &app, const QString &kind, const QString &root)
+// "-memory" after a kind: the child settles for a while after its first frame and prints its memory use.
+int runChild(QApplication &app, const QString &childKind, const QString &root)
 {
-    FirstPaint firstPaint(kind == u"desktop-first" ? 3000 : 0);
+    const QString memorySuffix = QStringLiteral("-memory");
+    const bool memory = childKind.endsWith(memorySuffix);
+    const QString kind = memory ? childKind.chopped(memorySuffix.size()) : childKind;
+    FirstPaint firstPaint(kind == u"desktop-first" ? 3000 : (memory ? MemorySettleMs : 0), memory);
     if (kind == u"window" || kind == u"text-window") {
         MinimalWindow window(kind == u"text-window");
         window.setGeometry(QRect(QPoint(0, 0), Screen));
@@ -340,6 +372,47 @@ double medianOf(std::vector<qint64> times)
 {
     std::sort(times.begin(), times.end());
     return double(times[times.size() / 2]);
+}
+
+// A child's memory use once its first frame has settled: PSS and RSS in KiB.
+std::pair<qint64, qint64> memoryOf(const QString &kind, const QString &root)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), kind + QStringLiteral("-memory"), root});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        qFatal("the %s child did not start", qPrintable(kind));
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> parts = lines.value(1).trimmed().split(' ');
+    return {parts.value(0).toLongLong(), parts.value(1).toLongLong()};
+}
+
+QString mib(qint64 kib)
+{
+    return QString::number(double(kib) / 1024.0, 'f', 1) + QStringLiteral(" MiB");
+}
+
+void memoryFigures(const QString &root)
+{
+    std::vector<qint64> window[2];
+    std::vector<qint64> desktop[2];
+    for (int i = 0; i < MemoryRounds; ++i) {
+        const auto [windowPss, windowRss] = memoryOf(QStringLiteral("window"), root);
+        const auto [desktopPss, desktopRss] = memoryOf(QStringLiteral("desktop"), root);
+        window[0].push_back(windowPss);
+        window[1].push_back(windowRss);
+        desktop[0].push_back(desktopPss);
+        desktop[1].push_back(desktopRss);
+    }
+    const double windowPss = medianOf(window[0]);
+    const double desktopPss = medianOf(desktop[0]);
+    const double ratio = desktopPss / windowPss;
+    out() << "Memory after the first frame has settled (PSS): desktop " << mib(qint64(desktopPss))
+          << ", minimal Qt window " << mib(qint64(windowPss)) << ": " << QString::number(ratio, 'f', 2)
+          << "x  (goal: at most 1.3x" << (ratio > MemoryGoal ? QStringLiteral(", not met") : QString())
+          << ")\n";
+    out() << "  resident (RSS): desktop " << mib(qint64(medianOf(desktop[1]))) << ", minimal Qt window "
+          << mib(qint64(medianOf(window[1]))) << "\n";
 }
 
 QString ms(double ns)
@@ -453,11 +526,15 @@ int main(int argc, char **argv)
     written.start();
     const QString themeFolder = makeDataRoot(root.path());
     drawingFigures(themeFolder);
+    // "--drawing" runs only the drawing figures (for a profiler).
+    if (arguments.size() == 2 && arguments.at(1) == u"--drawing")
+        return 0;
     // A start keeps only pictures whose files were left alone for a second before it; a theme is installed
     // long before it is started, this one was written moments ago.
     if (const qint64 left = SettledMs - written.elapsed(); left > 0)
         QThread::msleep(quint64(left));
     startFigures(root.path());
+    memoryFigures(root.path());
 
     QTemporaryDir idleRoot;
     writeInfoPage(makeDataRoot(idleRoot.path()));

@@ -1,10 +1,13 @@
 #include "desktop/editors/SlotEditorDialog.h"
 
 #include "desktop/editors/ColorPicker.h"
+#include "desktop/editors/PreviewFrame.h"
+#include "desktop/editors/model/TextNumbers.h"
 
 #include "filebrowser/FileBrowserClient.h"
 #include "library/Language.h"
 #include "library/widgets/DialogLook.h"
+#include "platform/Screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,6 +100,11 @@ SlotEditorDialog::SlotEditorDialog(SlotEditorInput input, QWidget *parent)
 
     auto *bar = new ButtonBar(scale, this);
     QPushButton *ok = bar->addButton(tr("OK"), QStringLiteral("ok"));
+    QPushButton *preview = bar->addButton(text(texts::Preview, "Preview"), QStringLiteral("preview"));
+    connect(preview, &QPushButton::clicked, this, &SlotEditorDialog::togglePreview);
+    // A third button must not widen the bar past a small screen: it may shrink to its text.
+    preview->setMinimumWidth(preview->fontMetrics().horizontalAdvance(preview->text()) +
+                             2 * dialoglook::Margin * scale);
     QPushButton *cancel = bar->addButton(tr("Cancel"), QStringLiteral("cancel"), true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -455,6 +463,33 @@ void SlotEditorDialog::fitForFingers(int scale)
             control->setMinimumHeight(height);
     }
     m_browse->setFixedWidth(height * 3 / 2);
+}
+
+QRect SlotEditorDialog::previewArea() const
+{
+    const int left = number(m_left);
+    const int top = number(m_top);
+    const int width = sizeMode() ? number(m_third) : number(m_third) - left;
+    const int height = sizeMode() ? number(m_fourth) : number(m_fourth) - top;
+    return QRect(left, top, std::max(0, width), std::max(0, height));
+}
+
+void SlotEditorDialog::togglePreview()
+{
+    if (m_preview && m_preview->isVisible()) {
+        m_preview->hide();
+        return;
+    }
+    if (!m_preview)
+        m_preview = new PreviewFrame(this);
+    m_preview->showAround(previewArea().translated(0, screenGeometry().workTop));
+}
+
+void SlotEditorDialog::done(int result)
+{
+    if (m_preview)
+        m_preview->hide();
+    QDialog::done(result);
 }
 
 sloteditor::EditorState SlotEditorDialog::state() const

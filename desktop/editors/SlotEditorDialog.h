@@ -13,6 +13,8 @@ class QTabWidget;
 
 namespace kyr {
 
+class PreviewFrame;
+
 // What the slot editor opens on.
 struct SlotEditorInput
 {
@@ -39,6 +41,14 @@ public:
 
     sloteditor::EditorState state() const;
     sloteditor::EditorResult result() const;
+
+    // Shows or hides the frame that marks the slot, as the fields place it now, on the desktop.
+    void togglePreview();
+    // The slot as the fields place it, in the desktop's coordinates.
+    QRect previewArea() const;
+
+protected:
+    void done(int result) override;
 
 private:
     QWidget *buildPlaceTab();
@@ -88,6 +98,7 @@ private:
     QComboBox *m_weight = nullptr;
     QCheckBox *m_alignRight = nullptr;
     QCheckBox *m_alignCenter = nullptr;
+    PreviewFrame *m_preview = nullptr;
 };
 
 } // namespace kyr

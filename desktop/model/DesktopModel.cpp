@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -209,6 +210,32 @@ bool DesktopModel::renumberSlots()
         m_hooks.dropFileWatch();
     m_lastRenumber = kyr::renumberSlots(m_layout.slotTable, m_pageFolder, *m_mover);
     return saveLayout();
+}
+
+bool DesktopModel::swapSlots(int a, int b)
+{
+    if (!SlotTable::isSlotNumber(a) || !SlotTable::isSlotNumber(b) || a == b || m_pageFolder.isEmpty())
+        return false;
+    if (m_hooks.dropFileWatch)
+        m_hooks.dropFileWatch();
+    const QString first = slotFilePath(m_pageFolder, a);
+    const QString second = slotFilePath(m_pageFolder, b);
+    if (!m_mover->exchange(first, second)) {
+        const int code = errno;
+        report(QStringLiteral("%1: %2").arg(first,
+                                            QString::fromStdString(std::generic_category().message(code))));
+        return false;
+    }
+    m_layout.slotTable.swap(a, b);
+    QString error;
+    if (writePageLayout(layoutPath(), m_layout, &error))
+        return true;
+    // The layout on disk still pairs the old rectangles with the old files: put the files back to match.
+    m_layout.slotTable.swap(a, b);
+    if (!m_mover->exchange(first, second))
+        error += QStringLiteral("; the files of slots %1 and %2 stay exchanged").arg(a).arg(b);
+    report(error);
+    return false;
 }
 
 void DesktopModel::report(const QString &errorText) const

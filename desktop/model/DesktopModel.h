@@ -95,6 +95,12 @@ public:
     [[nodiscard]] bool writeSlot(int slotNumber, SlotRecord record, bool locked = false);
     std::optional<int> findFreeSlot() const { return slotTable().findFreeSlot(); }
 
+    // Exchanges slots a and b of the current page, rectangles, kinds and files together, so that the two
+    // change places in the drawing order. The files are exchanged first, then the table, then the layout is
+    // saved; when a step fails the earlier ones are undone, the failure is reported through the hook and
+    // false is returned.
+    [[nodiscard]] bool swapSlots(int a, int b);
+
     // Re-numbers the slots into drawing order (SlotRenumbering.h), then saves the layout; returns whether
     // the save succeeded.
     [[nodiscard]] bool renumberSlots();

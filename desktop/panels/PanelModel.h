@@ -113,7 +113,9 @@ private:
     PanelGeometry m_geometry;
 };
 
-// The category popup: "all categories" as 59999, then the store's categories from 60000 on.
+// The category popup: "all categories" (language text 74) as 59999, then the store's categories from 60000
+// on.
+inline constexpr int AllCategoriesText = 74;
 inline constexpr int AllCategoriesCommand = 59999;
 inline constexpr int FirstCategoryCommand = 60000;
 struct CategoryEntry

@@ -2,9 +2,12 @@
 
 #include "common/NameResolver.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kyr {
 
@@ -270,6 +273,101 @@ void PluginHost::unload()
             item->loader->unload();
     }
     m_items.clear();
+}
+
+PluginHost::Item *PluginHost::find(const QString &name) const
+{
+    for (const auto &item : m_items) {
+        if (item->record.name == name)
+            return item.get();
+    }
+    return nullptr;
+}
+
+QStringList PluginHost::knownNames() const
+{
+    QStringList names;
+    for (const auto &[name, plugin] : m_inProcess)
+        names << name;
+    for (const RegisteredPlugin &plugin : m_registered)
+        names << plugin.name;
+    names.removeDuplicates();
+    return names;
+}
+
+bool PluginHost::hasOptions(const QString &name)
+{
+    Item *item = find(name);
+    if (!item || !item->plugin)
+        return false;
+    // The plug-in says so only by making the dialog.
+    const std::unique_ptr<QDialog> dialog(item->plugin->createOptionsDialog(item->record, nullptr));
+    return dialog != nullptr;
+}
+
+bool PluginHost::showOptions(const QString &name, QWidget *owner)
+{
+    Item *item = find(name);
+    if (!item || !item->plugin)
+        return false;
+    const std::unique_ptr<QDialog> dialog(item->plugin->createOptionsDialog(item->record, owner));
+    if (!dialog)
+        return false;
+    dialog->exec();
+    if (item->widget && item->plugin->queryRefresh(item->widget, item->record))
+        place(*item);
+    if (item->widget)
+        item->widget->update();
+    return true;
+}
+
+void PluginHost::remove(const QString &name)
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [&name](const auto &item) { return item->record.name == name; });
+    if (found == m_items.end())
+        return;
+    Item &item = **found;
+    destroy(item);
+    item.record.enabled = false;
+    if (item.loader)
+        item.loader->unload();
+    m_items.erase(found);
+}
+
+bool PluginHost::apply(const QString &themeFolder, const QString &name)
+{
+    if (!isValidItemName(name))
+        return false;
+    const QString folder = resolveCaseInsensitive(themeFolder + QStringLiteral("/Plugins"));
+    const std::optional<PluginFile> file =
+        folder.isEmpty() ? std::nullopt : PluginFile::read(folder + u'/' + name + QStringLiteral(".plg"));
+    if (!file || file->name != name) {
+        remove(name);
+        return true;
+    }
+    Item *item = find(name);
+    if (item) {
+        destroy(*item);
+        item->file = *file;
+        item->record.enabled = true;
+        create(*item);
+    } else {
+        enable(*file);
+        item = find(name);
+    }
+    if (!item)
+        return false;
+    if (item->widget)
+        item->widget->hide();
+    if (!onPage(*item))
+        return true;
+    if (!item->widget)
+        return false;
+    item->plugin->queryRefresh(item->widget, item->record);
+    place(*item);
+    item->widget->show();
+    return true;
 }
 
 QWidget *PluginHost::widget(const QString &name) const

@@ -62,6 +62,17 @@ public:
     void tick();
     void unload();
 
+    // The plug-ins the desktop knows: those in this process and the registered ones, each name once.
+    QStringList knownNames() const;
+    // Whether the named item is loaded and offers an options dialog.
+    bool hasOptions(const QString &name);
+    // Runs the item's options dialog over owner and redraws the item; false when it has none.
+    bool showOptions(const QString &name, QWidget *owner);
+    // The named item's file in the theme folder was written or deleted: the item is made, moved and
+    // re-coloured as the file now says, or taken away with its file. False when the item should show on
+    // this page but no widget could be made for it.
+    bool apply(const QString &themeFolder, const QString &name);
+
     // The item's widget, or null (for tests and the options dialog).
     QWidget *widget(const QString &name) const;
     TodayItemRecord *record(const QString &name);
@@ -71,6 +82,8 @@ private:
 
     TodayItemPlugin *findInProcess(const QString &name) const;
     std::optional<RegisteredPlugin> findRegistered(const QString &name) const;
+    Item *find(const QString &name) const;
+    void remove(const QString &name);
     void enable(const PluginFile &file);
     bool loadLibrary(Item &item, const QString &path);
     void create(Item &item);

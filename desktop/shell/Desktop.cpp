@@ -475,6 +475,30 @@ bool Desktop::panelAction(Panel panel, PanelAction action, int32_t id)
     return false;
 }
 
+std::optional<QStringList> Desktop::panelCategories(Panel panel)
+{
+    for (const auto &feature : m_features) {
+        if (feature->panelState(panel))
+            return feature->panelCategories(panel);
+    }
+    return std::nullopt;
+}
+
+bool Desktop::setPanelCategory(Panel panel, const QString &text)
+{
+    for (const auto &feature : m_features) {
+        panels::PanelState *state = feature->panelState(panel);
+        if (!state)
+            continue;
+        if (!state->setCategory(text))
+            return false;
+        feature->panelFilterChanged(panel);
+        requestFullRefresh(); // the panel may now hold more or fewer rows
+        return true;
+    }
+    return false;
+}
+
 bool Desktop::isModalStateOpen() const
 {
     return m_moving || QApplication::activeModalWidget() || QApplication::activePopupWidget();

@@ -87,6 +87,12 @@ public:
     // Acts on a panel's item through the feature that draws the panel; false when none did.
     bool panelAction(Panel panel, PanelAction action, int32_t id);
 
+    // The categories of the panel's store; nothing when no feature draws it or its store keeps none.
+    std::optional<QStringList> panelCategories(Panel panel);
+    // Makes text the panel's category filter, then queries its rows again and redraws; false, and nothing
+    // reloaded, when text is the filter already.
+    bool setPanelCategory(Panel panel, const QString &text);
+
     // True while a dialog, a message box, a popup menu or a move is open: requests from other programs that
     // change the desktop wait until it ends.
     bool isModalStateOpen() const;

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <QStringList>
 #include <memory>
+
 #include <optional>
 #include <vector>
 
@@ -99,6 +101,17 @@ public:
         (void)id;
         return false;
     }
+
+    // The categories a panel this feature draws can be filtered by, as its store lists them; nothing when
+    // the store keeps no list of categories (no category menu is offered then).
+    virtual std::optional<QStringList> panelCategories(Panel panel)
+    {
+        (void)panel;
+        return std::nullopt;
+    }
+
+    // The category filter of a panel this feature draws has changed: its rows are queried again.
+    virtual void panelFilterChanged(Panel panel) { (void)panel; }
 
     // A count the desktop answers other programs (inbox, tasks, appointments, overdue tasks: the codes of
     // common/protocol/DesktopProtocol.h), as this feature last counted it; nothing when it does not count it.

@@ -17,14 +17,16 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace kyr {
 
 namespace {
 
-constexpr int AllCategoriesText = 74;
 constexpr int StoreSettleMs = 500;
 constexpr int WatchPathUnits = 8192;
+constexpr int32_t CategoryListUnits = 4096;
+constexpr int32_t MaxCategoryListUnits = CategoryListUnits * 64;
 
 // The pim settings' "private items" (0 hides them, -1 shows them) as the query's sensitivity.
 int32_t sensitivityOf(const PimSettings &pim)
@@ -43,8 +45,8 @@ std::optional<std::u16string> filterOf(const panels::PanelState &state)
 } // namespace
 
 PimFeature::PimFeature()
-    : m_calendar(panels::PanelKind::Calendar, languageText(AllCategoriesText)),
-      m_tasks(panels::PanelKind::Tasks, languageText(AllCategoriesText))
+    : m_calendar(panels::PanelKind::Calendar, languageText(panels::AllCategoriesText)),
+      m_tasks(panels::PanelKind::Tasks, languageText(panels::AllCategoriesText))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(StoreSettleMs);
@@ -77,7 +79,8 @@ bool PimFeature::loadLibrary()
     }
     m_getTasks = reinterpret_cast<TasksQuery>(m_library.resolve("KYR_GetTasks"));
     m_getAppointments = reinterpret_cast<AppointmentsQuery>(m_library.resolve("KYR_GetAppointments"));
-    m_watchPaths = reinterpret_cast<WatchPaths>(m_library.resolve("KYR_GetStoreWatchPaths"));
+    m_watchPaths = reinterpret_cast<TextList>(m_library.resolve("KYR_GetStoreWatchPaths"));
+    m_getCategories = reinterpret_cast<TextList>(m_library.resolve("KYR_GetCategories"));
     watchStore();
     return m_getTasks && m_getAppointments;
 }
@@ -183,6 +186,29 @@ bool PimFeature::panelAction(Panel panel, PanelAction action, int32_t id)
     if (done)
         storeChanged();
     return done;
+}
+
+std::optional<QStringList> PimFeature::panelCategories(Panel panel)
+{
+    (void)panel; // the calendar and the tasks share one list
+    if (!loadLibrary() || !m_getCategories)
+        return std::nullopt;
+    // The list is asked again with a larger buffer while it does not fit.
+    for (int32_t units = CategoryListUnits; units <= MaxCategoryListUnits; units *= 4) {
+        std::vector<char16_t> buffer(std::size_t(units), u'\0');
+        if (m_getCategories(buffer.data(), units) >= 0)
+            return QString::fromUtf16(buffer.data()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    qCWarning(lcDesktop, "the store's categories do not fit %d characters", MaxCategoryListUnits);
+    return std::nullopt;
+}
+
+void PimFeature::panelFilterChanged(Panel panel)
+{
+    if (panel == Panel::Calendar)
+        m_appointmentsLoaded = false;
+    else
+        m_tasksLoaded = false;
 }
 
 void PimFeature::forget()

@@ -38,6 +38,8 @@ public:
     std::optional<qint64> count(quint32 code) const override;
     panels::PanelState *panelState(Panel panel) override { return &stateOf(panel); }
     bool panelAction(Panel panel, PanelAction action, int32_t id) override;
+    std::optional<QStringList> panelCategories(Panel panel) override;
+    void panelFilterChanged(Panel panel) override;
     void release() override;
 
     // The panel's rows and where they were drawn (for taps).
@@ -51,7 +53,7 @@ private:
                                    int32_t *, const char16_t *, int32_t);
     using AppointmentsQuery = int32_t (*)(KYR_AppointmentRecord *, int32_t, int32_t *, int32_t *, double *,
                                           int32_t, int32_t, const char16_t *, int32_t);
-    using WatchPaths = int32_t (*)(char16_t *, int32_t);
+    using TextList = int32_t (*)(char16_t *, int32_t);
 
     bool loadLibrary();
     void queryTasks();
@@ -66,7 +68,8 @@ private:
     bool m_triedLibrary = false;
     TasksQuery m_getTasks = nullptr;
     AppointmentsQuery m_getAppointments = nullptr;
-    WatchPaths m_watchPaths = nullptr;
+    TextList m_watchPaths = nullptr;
+    TextList m_getCategories = nullptr;
     panels::PanelState m_calendar;
     panels::PanelState m_tasks;
     bool m_tasksLoaded = false;

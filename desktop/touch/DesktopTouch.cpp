@@ -1,7 +1,10 @@
 #include "desktop/touch/DesktopTouch.h"
 
+#include "common/protocol/ProgramNames.h"
+#include "desktop/editors/ConfigurationList.h"
 #include "desktop/editors/MenuButtonDialog.h"
 #include "desktop/editors/MenuStyleDialog.h"
+#include "desktop/editors/PanelDialog.h"
 #include "desktop/editors/SlotEditorEntry.h"
 
 #include "desktop/model/LayerRules.h"
@@ -12,7 +15,9 @@
 #include "desktop/shell/DesktopWindow.h"
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
+#include "library/Language.h"
 #include "library/widgets/LockGate.h"
+#include "platform/Launcher.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -117,6 +122,11 @@ bool DesktopTouch::panelPenDown(Panel panel, QPoint point)
         !isPanelVisible(layout.layer, m_desktop.model().layer()))
         return false;
     const panels::PanelHit hit = state->hitTest(point);
+    if (hit.part == panels::PanelHit::Part::Title) {
+        m_holdTimer.stop();
+        chooseCategory(panel, *state);
+        return true;
+    }
     bool scrolled = false;
     if (hit.part == panels::PanelHit::Part::ScrollDown)
         scrolled = state->scrollDown(layout.rows);
@@ -127,6 +137,31 @@ bool DesktopTouch::panelPenDown(Panel panel, QPoint point)
     if (scrolled)
         m_desktop.invalidate(state->geometry().area.adjusted(-1, -1, 1, 1));
     return true;
+}
+
+// The category menu of a panel's title, shown below the title: the chosen category becomes the panel's
+// filter. A store without categories offers no menu.
+void DesktopTouch::chooseCategory(Panel panel, const panels::PanelState &state)
+{
+    const std::optional<QStringList> categories = m_desktop.panelCategories(panel);
+    if (!categories)
+        return;
+    const std::vector<panels::CategoryEntry> entries =
+        panels::categoryMenu(languageText(panels::AllCategoriesText), *categories);
+    DesktopWindow *window = m_desktop.window();
+    QMenu menu(window);
+    menu.setObjectName(QStringLiteral("Category Menu"));
+    for (const panels::CategoryEntry &entry : entries) {
+        QString label = entry.text;
+        menu.addAction(label.replace(u'&', QStringLiteral("&&")))->setData(entry.command);
+    }
+    m_menu = &menu;
+    const panels::PanelGeometry &geometry = state.geometry();
+    const QAction *chosen =
+        menu.exec(window->mapToGlobal(QPoint(geometry.area.left(), geometry.title.bottom() + 1)));
+    const int command = chosen ? chosen->data().toInt() : 0;
+    if (const std::optional<QString> category = panels::categoryForCommand(entries, command))
+        (void)m_desktop.setPanelCategory(panel, *category);
 }
 
 HitSource DesktopTouch::hitSource()
@@ -550,9 +585,48 @@ void DesktopTouch::endMove()
 
 namespace {
 
+// The panel dialog over owner; on OK the panel is laid out afresh and the desktop redrawn.
+void configurePanelOf(Desktop &desktop, Panel panel, QWidget *owner)
+{
+    const auto mode =
+        panel == Panel::Calendar ? paneldialog::PanelMode::Calendar : paneldialog::PanelMode::Tasks;
+    if (!configurePanel(owner, desktop.model(), mode))
+        return;
+    if (panels::PanelState *state = desktop.panelState(panel))
+        state->setGeometry({});
+    desktop.fullRefresh();
+}
+
+// What the configuration list's entries open. The Slots and Plug-ins lists join here when they exist.
+ConfigurationActions configurationActions(Desktop &desktop)
+{
+    ConfigurationActions actions;
+    actions.calendarPanel = [&desktop](QWidget *owner) { configurePanelOf(desktop, Panel::Calendar, owner); };
+    actions.tasksPanel = [&desktop](QWidget *owner) { configurePanelOf(desktop, Panel::Tasks, owner); };
+    actions.menuStyle = [&desktop](QWidget *owner) {
+        if (editMenuStyle(owner, desktop.theme().themeFolder))
+            desktop.fullRefresh();
+    };
+    actions.settings = [](QWidget *) { (void)launcher().start(QString::fromUtf16(programs::Settings)); };
+    return actions;
+}
+
+void openDesktopConfigurationList(Desktop &desktop)
+{
+    ConfigurationListSetup setup;
+    const bool todayBar =
+        configlist::themeHasTodayBar(desktop.theme().themeFolder, desktop.theme().extension);
+    setup.showMenuStyle = configlist::showsMenuStyle(todayBar, desktop.model().layout().menuButton);
+    setup.addInFolders = addInFolders();
+    openConfigurationList(desktop.window(), setup, configurationActions(desktop));
+}
+
 // The property editors behind Properties, a failed tap, a new custom item and the New button's Menu style.
 void connectEditors(Desktop &desktop, DesktopTouch &touch)
 {
+    touch.configurePanel = [&desktop](Panel panel) { configurePanelOf(desktop, panel, desktop.window()); };
+    if (DesktopTargets *targets = desktop.targets())
+        targets->openConfigurationList = [&desktop] { openDesktopConfigurationList(desktop); };
     touch.openProperties = [&desktop](int item) {
         if (item == MenuButtonItem)
             return editMenuButton(desktop.window(), desktop.model());

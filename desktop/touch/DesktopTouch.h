@@ -3,6 +3,7 @@
 #include "desktop/model/LayoutJournal.h"
 #include "desktop/model/SlotFile.h"
 #include "desktop/model/SlotTable.h"
+#include "desktop/panels/PanelModel.h"
 #include "desktop/render/DesktopComposer.h"
 #include "desktop/shell/SlotCommands.h"
 #include "desktop/touch/Alignment.h"
@@ -107,6 +108,7 @@ private:
     void penUp();
     bool keyDown(QKeyEvent *event);
     bool panelPenDown(Panel panel, QPoint point);
+    void chooseCategory(Panel panel, const panels::PanelState &state);
     void findItem(QPoint point);
     HitSource hitSource();
     void showPressedFrame();

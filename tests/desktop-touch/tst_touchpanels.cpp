@@ -1,7 +1,7 @@
 // The calendar and tasks panels under the pen, with libpim: the scroll arrows scroll and never hold, a
-// hold on a row opens the row's menu, a task's check box completes the task the row showed, Delete asks
-// and deletes that task and keeps the rest of the file. One data root for the whole process: libpim keeps
-// the store it opened first.
+// hold on a row opens the row's menu, the title's category menu filters the rows, a task's check box
+// completes the task the row showed, Delete asks and deletes that task and keeps the rest of the file. One
+// data root for the whole process: libpim keeps the store it opened first.
 #include "desktop/touch/ContextMenu.h"
 #include "platform/AskService.h"
 #include "tests/desktop-touch/TouchFixture.h"
@@ -55,7 +55,8 @@ private slots:
         for (const char *uid : {"a", "b", "c", "d"})
             events += QByteArray("BEGIN:VEVENT\r\nUID:") + uid +
                       "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + day + "T235800\r\nDTEND:" + day +
-                      "T235900\r\nSUMMARY:Meeting " + uid + "\r\nEND:VEVENT\r\n";
+                      "T235900\r\nSUMMARY:Meeting " + uid + "\r\n" +
+                      (uid[0] == 'a' ? "CATEGORIES:Work & Play\r\n" : "") + "END:VEVENT\r\n";
         QByteArray todos;
         for (const char *uid : {"milk", "bread"})
             todos += QByteArray("BEGIN:VTODO\r\nUID:") + uid +
@@ -87,6 +88,30 @@ private slots:
             QCOMPARE(onRow.commandNumbers(), commandsOf(ContextPopup::CalendarItem));
             QCOMPARE(desk.touch->currentItem(), int(CalendarPanelItem));
         }
+
+        // The title offers every category of the store below "All Categories"; one chosen filters the panel.
+        const QPoint title = calendar.geometry().title.center();
+        {
+            MenuWatch watch(desk.touch, panels::FirstCategoryCommand);
+            QTest::mousePress(desk.window(), Qt::LeftButton, {}, title);
+            QTest::mouseRelease(desk.window(), Qt::LeftButton, {}, title);
+            QVERIFY(watch.seen);
+            QCOMPARE(watch.commandNumbers(),
+                     (QList<int>{panels::AllCategoriesCommand, panels::FirstCategoryCommand}));
+            QCOMPARE(calendar.category(), QStringLiteral("Work & Play"));
+            QVERIFY(!desk.touch->openMenu());
+        }
+        desk.desktop->fullRefresh();
+        QCOMPARE(calendar.rows().size(), std::size_t(1));
+        QVERIFY(calendar.rows().front().text.contains(QLatin1String("Meeting a")));
+        {
+            MenuWatch watch(desk.touch, panels::AllCategoriesCommand);
+            QTest::mousePress(desk.window(), Qt::LeftButton, {}, calendar.geometry().title.center());
+            QTest::mouseRelease(desk.window(), Qt::LeftButton, {}, calendar.geometry().title.center());
+            QVERIFY(watch.seen);
+        }
+        desk.desktop->fullRefresh();
+        QCOMPARE(calendar.rows().size(), std::size_t(4));
 
         // The check box completes the task.
         const auto &tasks = desk.pim->state(Panel::Tasks);
