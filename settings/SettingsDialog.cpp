@@ -6,6 +6,7 @@
 #include "common/protocol/WindowMessages.h"
 #include "filebrowser/FileBrowserClient.h"
 #include "library/widgets/DialogLook.h"
+#include "library/widgets/LockGate.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -218,6 +220,7 @@ void SettingsDialog::addTouchRows(QWidget *page)
     layout->addWidget(m_keyboard);
     m_locked = checkBox(QStringLiteral("Locked"), QStringLiteral("locked"), touch.locked != 0, page);
     layout->addWidget(m_locked);
+    connect(m_locked, &QCheckBox::toggled, this, &SettingsDialog::lockToggled);
 }
 
 QWidget *SettingsDialog::buildDefaultsTab()
@@ -438,6 +441,56 @@ void SettingsDialog::showHelp()
     const bool installed = QFileInfo::exists(file) || QFileInfo::exists(shipped);
     if (!installed || !launcher().start(programFolder() + QString::fromUtf16(programs::Help), {file}))
         askService().tell(this, Caption, QStringLiteral("Help is not installed."), AskIcon::Information);
+}
+
+// The lock needs a PIN: ticking it without one offers to set one; unticking it while the saved settings
+// are locked asks for the PIN. A refusal puts the box back.
+void SettingsDialog::lockToggled(bool ticked)
+{
+    LockGate gate(m_dataRoot);
+    const bool keep = ticked ? gate.pins().isSet() || offerPin(gate.pins())
+                             : gate.unlockFor(this, QStringLiteral("turn the lock off"));
+    if (keep)
+        return;
+    const QSignalBlocker blocker(m_locked);
+    m_locked->setChecked(!ticked);
+}
+
+// The new PIN is entered twice on the pad and stored at once, before OK: the lock only takes effect with
+// the settings saved.
+bool SettingsDialog::offerPin(PinStore &pins)
+{
+    if (askService().ask(this, Caption, QStringLiteral("Locking needs a PIN. Set one now?"),
+                         AskButtons::YesNo, AskIcon::Question) != Answer::Yes)
+        return false;
+    const QString title = QStringLiteral("Set PIN");
+    const std::optional<QString> first = PinPad::enter(
+        this, title, QStringLiteral("Enter a new PIN of at least %1 digits.").arg(LockGate::MinPinDigits));
+    if (!first)
+        return false;
+    if (first->size() < LockGate::MinPinDigits) {
+        askService().tell(
+            this, Caption,
+            QStringLiteral("A PIN needs at least %1 digits. No PIN was set.").arg(LockGate::MinPinDigits),
+            AskIcon::Warning);
+        return false;
+    }
+    const std::optional<QString> second =
+        PinPad::enter(this, title, QStringLiteral("Enter the new PIN again."));
+    if (!second)
+        return false;
+    if (*second != *first) {
+        askService().tell(this, Caption, QStringLiteral("The two PINs differ. No PIN was set."),
+                          AskIcon::Warning);
+        return false;
+    }
+    if (!pins.change({}, *first)) {
+        askService().tell(this, Caption,
+                          QStringLiteral("The PIN could not be saved in %1.").arg(pins.filePath()),
+                          AskIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kyr::settings

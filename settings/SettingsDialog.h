@@ -13,6 +13,10 @@ class QLineEdit;
 class QSpinBox;
 class QTabWidget;
 
+namespace kyr {
+class PinStore;
+}
+
 namespace kyr::settings {
 
 // The four tabs of the shell's settings, full screen. The dialog edits a SettingsValues record; OK hands
@@ -66,6 +70,8 @@ private:
     void updateStartMenuBoxes();
     void tweakboxToggled(bool ticked);
     void showHelp();
+    void lockToggled(bool ticked);
+    bool offerPin(PinStore &pins);
 
     SettingsValues m_start;
     QString m_dataRoot;

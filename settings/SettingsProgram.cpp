@@ -5,6 +5,7 @@
 #include "common/protocol/TaskbarProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "library/PictureLoader.h"
+#include "library/widgets/LockGate.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
@@ -89,6 +90,8 @@ int runSettings(int argc, char **argv)
     if (!seedDataRoot())
         qCWarning(lcSettings) << "the data root could not be filled from the shipped data";
     const SettingsLocation location = currentLocation();
+    if (!LockGate(location.dataRoot).unlockFor(nullptr, QStringLiteral("open Settings")))
+        return 0;
     SettingsCommit commit(location, nullptr);
     SettingsDialog dialog(loadSettings(location), location.dataRoot,
                           [&commit](const SettingsValues &values) { return commit(values); });

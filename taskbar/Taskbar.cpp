@@ -8,6 +8,7 @@
 #include "desktop/render/PictureStore.h"
 #include "library/PictureLoader.h"
 #include "library/directives/Directives.h"
+#include "library/widgets/LockGate.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBus.h"
 #include "platform/X11Dock.h"
@@ -545,6 +546,12 @@ void Taskbar::hold()
             (void)launch(m_dataRoot + QStringLiteral("volume.exe"));
         return;
     }
+    // The hold menus change the bar: when the shell is locked the PIN opens one of them.
+    if (!LockGate(m_dataRoot).unlockFor(m_window.get(), QStringLiteral("change the taskbar"))) {
+        if (const std::optional<TaskbarElement> element = std::exchange(m_pressed, std::nullopt))
+            invalidateIfPressedPicture(*element);
+        return;
+    }
     // The held element stays known for the properties command.
     m_held = m_pressed;
     showHoldMenu();
@@ -623,7 +630,8 @@ void Taskbar::holdMinimal()
         m_window->update();
     switch (part) {
     case MinimalPart::Start:
-        showMinimalStartMenu();
+        if (LockGate(m_dataRoot).unlockFor(m_window.get(), QStringLiteral("change the taskbar")))
+            showMinimalStartMenu();
         break;
     case MinimalPart::Close:
         m_hooks->minimizeForeground();

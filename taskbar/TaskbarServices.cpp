@@ -7,6 +7,7 @@
 #include "common/protocol/WindowMessages.h"
 #include "library/directives/Directives.h"
 #include "library/widgets/Colors.h"
+#include "library/widgets/LockGate.h"
 #include "platform/Audio.h"
 #include "platform/FileIcons.h"
 #include "platform/MessageBus.h"
@@ -320,7 +321,8 @@ void TaskbarServices::actOnTask(const TaskEntry &entry, TaskChoice choice)
     case TaskChoice::Nothing:
         break;
     case TaskChoice::Unload:
-        if (m_taskbar)
+        if (m_taskbar &&
+            LockGate(m_dataRoot).unlockFor(m_taskbar->window(), QStringLiteral("unload the shell")))
             (void)m_taskbar->runCommand(TaskbarCommandExit);
         break;
     case TaskChoice::Switch:

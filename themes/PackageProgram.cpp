@@ -1,5 +1,6 @@
 #include "themes/PackageProgram.h"
 
+#include "library/widgets/LockGate.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
 #include "platform/ProgramStart.h"
@@ -103,7 +104,12 @@ int runWindow(PackageTool tool, const PackageCommandLine &command, int argc, cha
     PackageWindow window(headerFor(tool));
     window.show();
     QTimer::singleShot(0, &window, [&] {
-        runWork(tool, command, dataRoot(), &window, [&](const QString &line) { window.addLine(line); });
+        // Restoring changes the installed themes: a locked shell asks for the PIN first.
+        if (tool == PackageTool::Unpackage &&
+            !LockGate().unlockFor(&window, QStringLiteral("restore a theme package")))
+            window.addLine(QLatin1String(packagetext::StatusUserAborted));
+        else
+            runWork(tool, command, dataRoot(), &window, [&](const QString &line) { window.addLine(line); });
         window.finish();
     });
     app.exec();
@@ -119,6 +125,13 @@ int runBatchProgram(PackageTool tool, const PackageCommandLine &command, int arg
                                                 : "usage: Unpackage --batch PACKAGE [--to FOLDER]\n",
                    stderr);
         return BadUsage;
+    }
+    // The batch mode has no pad to ask for the PIN on.
+    if (tool == PackageTool::Unpackage && LockGate().isLocked()) {
+        std::fputs("Unpackage: the shell is locked; restore the package from the window, which asks for the "
+                   "PIN\n",
+                   stderr);
+        return 1;
     }
     QTextStream out(stdout);
     return runPackageBatch(tool, command, dataRoot(), out);

@@ -8,6 +8,7 @@
 #include "library/PictureLoader.h"
 #include "library/icons/BuiltinIcons.h"
 #include "library/icons/ThemeIcons.h"
+#include "library/widgets/LockGate.h"
 #include "platform/FileIcons.h"
 #include "platform/PlatformPrograms.h"
 
@@ -154,12 +155,14 @@ void DesktopMenu::popupClosed()
 
 void DesktopMenu::runHoldMenu()
 {
+    const DesktopMenuContext context = m_context ? m_context() : DesktopMenuContext();
+    if (!LockGate(context.dataRoot).unlockFor(m_owner, QStringLiteral("change the Menu")))
+        return;
     QMenu menu(m_owner);
     menu.addAction(languageText(AddProgramText))->setData(int(HoldMenuAddProgram));
     menu.addAction(languageText(RemoveProgramText))->setData(int(HoldMenuRemoveProgram));
     menu.addSeparator();
     menu.addAction(languageText(MenuStyleText))->setData(int(HoldMenuStyle));
-    const DesktopMenuContext context = m_context ? m_context() : DesktopMenuContext();
     const MenuPlacement place = newButtonPlacement(context.screen);
     const QPoint at(place.at.x(), place.at.y() - menu.sizeHint().height());
     if (const QAction *action = menu.exec(at))

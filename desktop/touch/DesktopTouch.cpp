@@ -19,6 +19,7 @@
 #include "desktop/touch/ContextMenu.h"
 #include "desktop/touch/TodayBar.h"
 #include "library/Language.h"
+#include "library/widgets/LockGate.h"
 #include "platform/AskService.h"
 #include "platform/Launcher.h"
 
@@ -232,6 +233,11 @@ void DesktopTouch::hold()
     m_holdTimer.stop();
     m_holdHappened = true;
     m_swipe.cancel();
+    // The PIN opens this one menu and what is chosen from it; the pen-up after it opens nothing.
+    if (!unlocked(QStringLiteral("change the desktop"))) {
+        endMove();
+        return;
+    }
     ContextMenuState state;
     const bool onDesktop = m_kind == ContextDesktop || m_kind == ContextOverlay || m_kind == ContextLocked;
     state.pasteEnabled = onDesktop && !m_clipboard.isEmpty();
@@ -319,7 +325,8 @@ bool DesktopTouch::keyDown(QKeyEvent *event)
         }
     }
     if (m_mode == Idle && event->matches(QKeySequence::Undo)) {
-        undo();
+        if (unlocked(QStringLiteral("undo a change")))
+            undo();
         return true;
     }
     return false;
@@ -371,6 +378,11 @@ void DesktopTouch::holdAt(QPoint point)
     hold();
 }
 
+bool DesktopTouch::unlocked(const QString &action)
+{
+    return LockGate(m_desktop.dataRoot()).unlockFor(m_desktop.window(), action);
+}
+
 bool DesktopTouch::isSlotItem(int item) const
 {
     return m_desktop.model().slotTable().isUsed(item);
@@ -389,19 +401,19 @@ bool DesktopTouch::setCurrentSlot(int slot, bool menuButtonToo)
 
 void DesktopTouch::move(int slot)
 {
-    if (setCurrentSlot(slot, true))
+    if (setCurrentSlot(slot, true) && unlocked(QStringLiteral("move an item")))
         startMove(slot);
 }
 
 void DesktopTouch::properties(int slot)
 {
-    if (setCurrentSlot(slot, true))
+    if (setCurrentSlot(slot, true) && unlocked(QStringLiteral("edit an item")))
         itemProperties(slot);
 }
 
 void DesktopTouch::remove(int slot)
 {
-    if (setCurrentSlot(slot, true))
+    if (setCurrentSlot(slot, true) && unlocked(QStringLiteral("remove an item")))
         removeItem(slot);
 }
 
@@ -413,7 +425,7 @@ void DesktopTouch::copy(int slot)
 
 void DesktopTouch::cut(int slot)
 {
-    if (setCurrentSlot(slot, false))
+    if (setCurrentSlot(slot, false) && unlocked(QStringLiteral("cut an item")))
         copyItem(slot, true);
 }
 

@@ -148,6 +148,8 @@ private:
     AlignMetrics alignMetrics() const;
     void tell(const QString &text);
 
+    // False when the shell is locked and the user did not enter the PIN for action.
+    bool unlocked(const QString &action);
     bool isSlotItem(int item) const;
     bool setCurrentSlot(int slot, bool menuButtonToo);
 

@@ -422,6 +422,8 @@ void DesktopTouch::itemProperties(int item)
 // A tap whose target did not start: its properties let the user mend the target.
 bool DesktopTouch::propertiesAfterFailedOpen(int slot)
 {
+    if (!unlocked(QStringLiteral("edit an item")))
+        return false;
     if (openProperties)
         return openProperties(slot);
     const std::optional<SlotRecord> record = m_desktop.model().readSlot(slot);
