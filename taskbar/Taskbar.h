@@ -150,6 +150,8 @@ private:
     void builtInAction(TaskbarElement element);
     void tapSystemArea(QPoint point);
     void changePage(int page, int layer);
+    // Asks the desktop to open one of its own words (an index of desktopprotocol::OpenWords).
+    void openOnDesktop(int word);
     void showHoldMenu();
     void showMinimalStartMenu();
     void scheduleClockTick();
