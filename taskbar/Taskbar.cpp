@@ -126,6 +126,7 @@ public:
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus)
     {
+        setObjectName(QStringLiteral("preview"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAutoFillBackground(true);
         QPalette palette;
@@ -911,6 +912,11 @@ void Taskbar::showPreview(const QRect &area)
         m_preview = std::make_unique<PreviewWindow>();
     m_preview->setGeometry(m_window ? QRect(m_window->mapToGlobal(area.topLeft()), area.size()) : area);
     m_preview->show();
+}
+
+bool Taskbar::previewShown() const
+{
+    return m_preview && m_preview->isVisible();
 }
 
 // --- The clock's minute -----------------------------------------------------------------------------------

@@ -133,6 +133,7 @@ public:
     TaskbarRect rect(TaskbarElement element) const;
     // A rectangle the property dialogs show over the bar while they edit it; an empty one hides it.
     void showPreview(const QRect &rect);
+    bool previewShown() const;
 
     // Reads the settings files again (pim.dat, defaults.dat, startmenu.dat) and redraws.
     void reloadSettings();
