@@ -6,6 +6,7 @@
 #include "events/RunnerProtocol.h"
 #include "launcher/model/LauncherItems.h"
 #include "platform/MessageBus.h"
+#include "settings/SettingsProgram.h"
 #include "tests/e2e/ShellSession.h"
 #include "tests/support/TestMain.h"
 #include "themes/BusShellControl.h"
@@ -16,6 +17,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace kyr;
 using test::ShellSession;
@@ -49,6 +51,20 @@ bool copyFolder(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+// The share of the rectangle's pixels that have exactly that colour, 0 to 1.
+double shareOf(const QImage &image, const QRect &rect, QRgb colour)
+{
+    const QRect area = rect & image.rect();
+    if (area.isEmpty())
+        return 0;
+    qint64 same = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            same += (image.pixel(x, y) & 0xffffffu) == (colour & 0xffffffu) ? 1 : 0;
+    }
+    return double(same) / (qint64(area.width()) * area.height());
 }
 
 } // namespace
@@ -93,6 +109,48 @@ private slots:
         session.tap(desktop.x() + 93 + 18 + 8, desktop.y() + 266 + 8);
         QVERIFY(waitUntil([] { return desktopAsk(DesktopGetPage) == 2; }));
         QVERIFY(waitUntil([&] { return session.screenshot().copy(taskbar) != before; }, 5000));
+        QVERIFY(session.stop());
+    }
+
+    // Settings' OK with a new desktop image: the shell restarts and the desktop draws the new picture.
+    void settingsChangesTheDesktopImage()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        const QRgb plain = qRgb(200, 40, 120);
+        QImage picture(240, 320, QImage::Format_RGB32);
+        picture.fill(plain);
+        QVERIFY(picture.save(session.dataRoot() + QStringLiteral("Themes/Default240/Plain.png")));
+        QVERIFY(session.start());
+        QRect desktop;
+        QVERIFY(waitUntil([&] {
+            desktop = session.windowRect(QStringLiteral("KYR"));
+            return !desktop.isEmpty();
+        }));
+        // The lower half of the desktop: below the taskbar, away from any window manager's decoration.
+        const QRect sample(desktop.x(), desktop.center().y(), desktop.width(), desktop.height() / 4);
+        QVERIFY(waitUntil([&] { return shareOf(session.screenshot(), sample, plain) < 0.5; }));
+
+        // What the dialog's OK does with the image field changed.
+        settings::SettingsLocation location;
+        location.dataRoot = session.dataRoot();
+        location.screenWidth = 240;
+        location.autostartFolder = session.dataRoot() + QStringLiteral("Autostart");
+        location.desktopProgram = qEnvironmentVariable("KYR_PROGRAM_DIR") + QStringLiteral("KYR");
+        settings::SettingsValues values = settings::loadSettings(location);
+        values.desktopImage = QStringLiteral("%sThemes/Default240/Plain.png");
+        settings::SettingsCommit commit(location, nullptr);
+        QVERIFY(commit(values));
+        QVERIFY(commit.imageChanged());
+        BusShellControl shell;
+        QCOMPARE(settings::applyToShell(commit.imageChanged(), shell), settings::ShellAction::Restart);
+
+        QVERIFY(waitUntil([] { return bus::windowExists(Desktop) && bus::windowExists(Taskbar); }, 20000));
+        QVERIFY(waitUntil([] { return desktopText(DesktopThemeFolder).endsWith(u"/Plain"); }));
+        QVERIFY(waitUntil([&] {
+            desktop = session.windowRect(QStringLiteral("KYR"));
+            return !desktop.isEmpty() && shareOf(session.screenshot(), sample, plain) > 0.95;
+        }));
         QVERIFY(session.stop());
     }
 
