@@ -1,5 +1,6 @@
 // The shell as a user runs it: the desktop, the taskbar, the event watcher, the package tools and the
 // launcher's theme switch, all at once on a private X server and private buses.
+#include "common/config/TaskbarConfig.h"
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/ProgramNames.h"
 #include "common/protocol/WindowMessages.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+
+#include <csignal>
 
 using namespace kyr;
 using test::ShellSession;
@@ -66,6 +69,41 @@ double shareOf(const QImage &image, const QRect &rect, QRgb colour)
     }
     return double(same) / (qint64(area.width()) * area.height());
 }
+
+QPoint centreOf(const TaskbarRect &rect, const QRect &bar)
+{
+    return bar.topLeft() + QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+// The popup menu the taskbar opened below itself, once it shows.
+QRect taskbarPopup(const ShellSession &session, const QRect &bar)
+{
+    QRect popup;
+    waitUntil([&] {
+        for (const QRect &rect : session.windowRects(QStringLiteral("taskbar"))) {
+            if (rect != bar && rect.top() >= bar.bottom())
+                popup = rect;
+        }
+        return !popup.isEmpty();
+    });
+    return popup;
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Ends the test's own window program by its process id if the test left it running.
+struct EndsByPid
+{
+    qint64 pid = 0;
+    ~EndsByPid()
+    {
+        if (processRuns(pid))
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
 
 } // namespace
 
@@ -151,6 +189,53 @@ private slots:
             desktop = session.windowRect(QStringLiteral("KYR"));
             return !desktop.isEmpty() && shareOf(session.screenshot(), sample, plain) > 0.95;
         }));
+        QVERIFY(session.stop());
+    }
+
+    // A program chosen in the start menu starts, shows in the task list, and its close mark there closes
+    // it. The program is the test's own window; the task list sees the session's real windows.
+    void startMenuProgramClosesFromTaskList()
+    {
+        ShellSession session;
+        QVERIFY2(session.error().isEmpty(), qPrintable(session.error()));
+        const QString program = QStringLiteral(KYR_E2E_WINDOW);
+        const QString windowClass = QFileInfo(program).fileName();
+        session.setEnvironment(QStringLiteral("KYR_FAKE_STARTS_PROGRAM"), program);
+        session.setEnvironment(QStringLiteral("KYR_FAKE_WINDOWS"), QStringLiteral("x11"));
+        QVERIFY(session.writeUtf16(QStringLiteral("User/Start Menu/Window.lnk"),
+                                   QStringLiteral("33#\"%1\"").arg(program)));
+        const TaskbarLayout layout =
+            TaskbarLayout::read(session.dataRoot() + QStringLiteral("Themes/Default240/taskbar.ptx"));
+        QVERIFY(session.start());
+        QRect bar;
+        QVERIFY(waitUntil([&] {
+            bar = session.windowRect(QStringLiteral("taskbar"));
+            return !bar.isEmpty();
+        }));
+
+        // The start menu's first entry is the program.
+        const QPoint start = centreOf(layout.rect(TaskbarElement::Start), bar);
+        session.tap(start.x(), start.y());
+        const QRect menu = taskbarPopup(session, bar);
+        QVERIFY(!menu.isEmpty());
+        session.tap(menu.center().x(), menu.top() + 6);
+        EndsByPid window;
+        QVERIFY(waitUntil([&] { return (window.pid = session.windowPid(windowClass)) > 0; }));
+
+        // The task list: the desktop, the window, a separator and the unload entry, in rows of one height
+        // (the separator is 4 pixels at this screen's icon size). The window's close mark is its row's
+        // right end.
+        QTest::qWait(300); // the window manager's focus change reaches the bar first
+        const QPoint taskman = centreOf(layout.rect(TaskbarElement::Taskman), bar);
+        session.tap(taskman.x(), taskman.y());
+        const QRect list = taskbarPopup(session, bar);
+        QVERIFY(!list.isEmpty());
+        constexpr int Separator = 4;
+        constexpr int Rows = 3;
+        QVERIFY2((list.height() - Separator) % Rows == 0, qPrintable(QString::number(list.height())));
+        const int row = (list.height() - Separator) / Rows;
+        session.tap(list.right() - 4, list.top() + row + row / 2);
+        QVERIFY(waitUntil([&] { return !processRuns(window.pid); }, 10000));
         QVERIFY(session.stop());
     }
 
