@@ -65,6 +65,13 @@ const char SystemBusConfig[] =
 </busconfig>
 )";
 
+// Windows come and go while the test looks at them: a request about a window that just went is an error
+// the test ignores (Xlib's own handler would end the test's process).
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 } // namespace
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -179,6 +186,7 @@ bool ShellSession::startXServer(const QString &screenSize)
         return false;
     }
     m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+    XSetErrorHandler(ignoreXError);
     m_x = XOpenDisplay(m_display.toLocal8Bit().constData());
     if (!m_x) {
         m_error = QStringLiteral("cannot open ") + m_display;
