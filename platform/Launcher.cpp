@@ -34,7 +34,7 @@ public:
 
 // With the fake device nothing is started, only recorded; end-to-end tests that run the whole shell set
 // KYR_FAKE_STARTS_SHELL=1 so that the shell's own programs (the program folder's) still start each other,
-// while every other program stays a record.
+// while every other program stays a record (but the one KYR_FAKE_STARTS_PROGRAM names).
 class RecordingLauncher : public Launcher
 {
 public:
@@ -42,6 +42,10 @@ public:
     {
         fakelog::record(QStringLiteral("launch"), QStringList{program} + arguments);
         if (qEnvironmentVariable("KYR_FAKE_STARTS_SHELL") == u"1" && !systemProgramName(program).isEmpty())
+            return m_processes.start(program, arguments);
+        // An end-to-end test's own harmless window program, named by its whole path, starts too.
+        if (const QString own = qEnvironmentVariable("KYR_FAKE_STARTS_PROGRAM");
+            !own.isEmpty() && program == own)
             return m_processes.start(program, arguments);
         return !program.isEmpty();
     }

@@ -407,7 +407,8 @@ WindowService &windowService()
 {
     if (g_testService)
         return *g_testService;
-    if (usingFakeDevice()) {
+    // An end-to-end test on its own X server lists and closes that server's windows for real.
+    if (usingFakeDevice() && qEnvironmentVariable("KYR_FAKE_WINDOWS") != u"x11") {
         static FakeWindowService fake;
         return fake;
     }

@@ -49,8 +49,9 @@ public:
 };
 
 // With the fake device a fake that lists no windows and records "window-activate", "window-minimize",
-// "window-close" and "show-desktop" with the window id in decimal (platform/FakeLog.h); otherwise X11 over
-// the display named by $DISPLAY.
+// "window-close" and "show-desktop" with the window id in decimal (platform/FakeLog.h), unless
+// KYR_FAKE_WINDOWS=x11 (an end-to-end test on its own X server); otherwise X11 over the display named by
+// $DISPLAY.
 WindowService &windowService();
 
 // Replaces the service in use (nullptr goes back to the default one); the caller keeps ownership.

@@ -127,6 +127,7 @@ public:
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus)
     {
+        setObjectName(QStringLiteral("preview"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAutoFillBackground(true);
         QPalette palette;
@@ -727,7 +728,12 @@ bool Taskbar::runActionFile(const QString &path)
         setMode(Mode::Minimal);
         return true;
     case TaskbarAction::Kind::Command:
-        if (executeDirective(action.text, m_window.get()) == 0)
+        if (executeDirective(action.text, m_window.get()) != 0)
+            return true;
+        // The desktop's own words ("@launcher", "@programs", ...) are the desktop's to open.
+        if (const std::optional<int> word = desktopprotocol::openWordIndex(action.text))
+            openOnDesktop(*word);
+        else
             (void)launch(action.text);
         return true;
     }
@@ -747,6 +753,13 @@ void Taskbar::changePage(int page, int layer)
     (void)bus::post(desktop, MessageCommand, DesktopCommandComeForward, 0);
     if ((page & 0xFFFF) != 0)
         (void)bus::send(desktop, MessageUser, DesktopChangePageLayer, protocol::packPageLayer(page, layer));
+}
+
+void Taskbar::openOnDesktop(int word)
+{
+    if (!bus::post(QString::fromUtf16(DesktopWindowClass), MessageUser, DesktopOpenWord, word))
+        qCWarning(lcTaskbar) << "the desktop is not running: cannot open"
+                             << QString::fromUtf16(desktopprotocol::OpenWords[std::size_t(word)].text);
 }
 
 bool Taskbar::launch(const QString &target, const QString &parameters)
@@ -907,6 +920,11 @@ void Taskbar::showPreview(const QRect &area)
         m_preview = std::make_unique<PreviewWindow>();
     m_preview->setGeometry(m_window ? QRect(m_window->mapToGlobal(area.topLeft()), area.size()) : area);
     m_preview->show();
+}
+
+bool Taskbar::previewShown() const
+{
+    return m_preview && m_preview->isVisible();
 }
 
 // --- The clock's minute -----------------------------------------------------------------------------------

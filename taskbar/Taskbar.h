@@ -133,6 +133,7 @@ public:
     TaskbarRect rect(TaskbarElement element) const;
     // A rectangle the property dialogs show over the bar while they edit it; an empty one hides it.
     void showPreview(const QRect &rect);
+    bool previewShown() const;
 
     // Reads the settings files again (pim.dat, defaults.dat, startmenu.dat) and redraws.
     void reloadSettings();
@@ -150,6 +151,8 @@ private:
     void builtInAction(TaskbarElement element);
     void tapSystemArea(QPoint point);
     void changePage(int page, int layer);
+    // Asks the desktop to open one of its own words (an index of desktopprotocol::OpenWords).
+    void openOnDesktop(int word);
     void showHoldMenu();
     void showMinimalStartMenu();
     void scheduleClockTick();

@@ -599,6 +599,12 @@ void TaskbarServices::openDialog(quint32 command, std::optional<TaskbarElement> 
     context.theme = m_taskbar->theme();
     context.barHeight = m_taskbar->barHeight();
     context.layout = m_taskbar->layout();
+    const QPointer<Taskbar> taskbar = m_taskbar;
+    context.preview.show = [taskbar](const QRect &rect) {
+        if (taskbar)
+            taskbar->showPreview(rect);
+    };
+    context.preview.shown = [taskbar] { return taskbar && taskbar->previewShown(); };
     // What was stored is read again and drawn at once.
     if (runTaskbarDialog(command, held, context, m_taskbar->window()))
         (void)m_taskbar->load(m_taskbar->dataRoot());

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "common/TargetWords.h"
 #include "common/protocol/ProgramNames.h"
 #include "common/protocol/Protocol.h"
 #include "common/protocol/TaskbarProtocol.h"
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace kyr {
 
@@ -51,6 +54,10 @@ enum DesktopCode : quint32
     // The desktop's native window id (the X11 window), 0 when it has none. KYR_WindowHandle asks it, so
     // that other programs can own dialogs by the desktop and recognise it as the foreground window.
     DesktopGetWindowId = 40090,
+    // Opens one of the desktop's own words (argument: its index in desktopprotocol::OpenWords) as a slot
+    // with that target would. The taskbar's action files name these words; only the words of the table can
+    // be asked for, never a program or a path.
+    DesktopOpenWord = 40091,
 };
 
 namespace desktopprotocol {
@@ -69,9 +76,46 @@ inline constexpr int FirstSlot = 1;
 inline constexpr int LastSlot = 64;
 inline constexpr int MenuButtonItem = 99; // with 40014-40016 only
 
+// The desktop's own words that another program may ask it to open (code 40091), by index. Each matches a
+// target as the desktop matches it: on its first characters (all of them, or `compared`), ignoring case;
+// "@my device" only as the whole target.
+struct OpenWord
+{
+    const char16_t *text;
+    qsizetype compared; // 0: the whole word; -1: the whole target must be the word
+};
+
+inline constexpr qsizetype WholeTarget = -1;
+inline constexpr qsizetype PagePropertiesCompared = 15;
+
+inline constexpr std::array<OpenWord, 6> OpenWords{{
+    {words::Launcher, 0},
+    {words::Programs, 0},
+    {words::MyDevice, WholeTarget},
+    {words::DesktopProperties, 0},
+    {words::PageProperties, PagePropertiesCompared},
+    {words::Back, 0},
+}};
+
+// The index of the desktop's word that a target names, or nothing for any other target.
+inline std::optional<int> openWordIndex(QStringView target)
+{
+    for (std::size_t i = 0; i < OpenWords.size(); ++i) {
+        const QStringView word(OpenWords[i].text);
+        const bool matches =
+            OpenWords[i].compared == WholeTarget
+                ? target.compare(word, Qt::CaseInsensitive) == 0
+                : target.startsWith(OpenWords[i].compared > 0 ? word.left(OpenWords[i].compared) : word,
+                                    Qt::CaseInsensitive);
+        if (matches)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
 // Every code the desktop answers from outside. A code missing here answers 0 and does nothing; the
 // argument's range is checked again after unpacking (pages 1-99, layers 0-99, slots in use).
-inline constexpr std::array<CodeSpec, 28> Codes{{
+inline constexpr std::array<CodeSpec, 29> Codes{{
     {DesktopChangePageLayer, Reply::None, 0, Packed, Modal::Queued, "page"},
     {DesktopThemeFolder, Reply::Text, -AnyArgument, AnyArgument, Modal::RunsNow, "theme-folder"},
     {DesktopThemeRootFolder, Reply::Text, -AnyArgument, AnyArgument, Modal::RunsNow, "theme-root"},
@@ -100,6 +144,7 @@ inline constexpr std::array<CodeSpec, 28> Codes{{
     {DesktopFullRefresh, Reply::None, -AnyArgument, AnyArgument, Modal::Queued, "refresh"},
     {DesktopRegisterEventRunner, Reply::None, -AnyArgument, AnyArgument, Modal::RunsNow, "register-events"},
     {DesktopGetWindowId, Reply::Number, -AnyArgument, AnyArgument, Modal::RunsNow, "window-id"},
+    {DesktopOpenWord, Reply::None, 0, qint64(OpenWords.size()) - 1, Modal::Queued, "open-word"},
 }};
 
 } // namespace desktopprotocol

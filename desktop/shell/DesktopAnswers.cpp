@@ -6,6 +6,7 @@
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopLog.h"
 #include "desktop/shell/DesktopMenu.h"
+#include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "desktop/shell/SlotCommands.h"
 
@@ -115,8 +116,11 @@ qint64 DesktopAnswers::user(qint64 wParam, qint64 lParam, bool posted)
         return 0;
     const auto code = quint32(wParam);
     const protocol::CodeSpec *entry = protocol::findCode(desktopprotocol::Codes, code);
-    if (!entry || !protocol::argumentInRange(*entry, lParam) || !acceptable(code, lParam))
+    if (!entry || !protocol::argumentInRange(*entry, lParam) || !acceptable(code, lParam)) {
+        if (code == DesktopOpenWord)
+            qCWarning(lcDesktop) << "refused to open word" << lParam << "(not one of the desktop's words)";
         return 0;
+    }
     if (entry->modal == protocol::Modal::RunsNow) {
         if (code == DesktopRegisterEventRunner)
             m_desktop.registerEventRunner();
@@ -136,7 +140,8 @@ qint64 DesktopAnswers::user(qint64 wParam, qint64 lParam, bool posted)
 bool DesktopAnswers::acceptable(quint32 code, qint64 argument) const
 {
     if (!m_desktop.isLoaded() || m_desktop.isClosed())
-        return code != DesktopChangePageLayer && code != DesktopHoldMenuAt && !isSlotCode(code);
+        return code != DesktopChangePageLayer && code != DesktopHoldMenuAt && code != DesktopOpenWord &&
+               !isSlotCode(code);
     if (code == DesktopChangePageLayer)
         return isPageAndLayer(argument);
     if (isSlotCode(code))
@@ -172,6 +177,7 @@ bool DesktopAnswers::opensUi(const Request &request) const
     case DesktopMoveSlot:
     case DesktopSlotProperties:
     case DesktopRemoveSlot:
+    case DesktopOpenWord: // a dialog, a message box, or a start that may ask
         return true;
     case DesktopChangePageLayer: {
         // A page without a layout asks whether to start it as a copy of the current one.
@@ -227,6 +233,9 @@ void DesktopAnswers::run(const Request &request)
         m_desktop.composer().revalidate();
         m_desktop.fullRefresh();
         break;
+    case DesktopOpenWord:
+        openWord(request.argument);
+        break;
     default:
         break;
     }
@@ -236,6 +245,15 @@ void DesktopAnswers::showMenuPopup()
 {
     if (m_desktop.menu())
         m_desktop.menu()->showFromNewButton();
+}
+
+void DesktopAnswers::openWord(qint64 argument)
+{
+    if (argument < 0 || argument >= qint64(desktopprotocol::OpenWords.size()) || !m_desktop.targets())
+        return;
+    const QString word = QString::fromUtf16(desktopprotocol::OpenWords[std::size_t(argument)].text);
+    qCInfo(lcDesktop) << "opening" << word << "for another program";
+    (void)m_desktop.targets()->opener().openTarget(word, 0);
 }
 
 void DesktopAnswers::holdAt(qint64 argument)

@@ -58,6 +58,7 @@ private:
     void changePageAndLayer(qint64 argument);
     void showMenuPopup();
     void holdAt(qint64 argument);
+    void openWord(qint64 argument);
 
     void enqueue(const Request &request);
     void watchModalState(bool on);

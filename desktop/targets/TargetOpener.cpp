@@ -116,7 +116,8 @@ bool TargetOpener::openTarget(const QString &target, int attribute, SwitchMode m
     } else if (beginsWith(target, BackWord)) {
         m_desktop.goBack();
         return true;
-    } else if (beginsWith(target, PagePropertiesWord, PagePropertiesCompared)) {
+    } else if (beginsWith(target, PagePropertiesWord, PagePropertiesCompared) ||
+               beginsWith(target, DesktopPropertiesWord)) {
         m_desktop.openPageProperties();
         return true;
     } else if (target.compare(QStringView(MyDeviceWord), Qt::CaseInsensitive) == 0) {

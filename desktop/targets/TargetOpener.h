@@ -23,6 +23,8 @@ inline constexpr char16_t SettingsRunnerStartPage[] = u"cplmain.cpl,2,0";
 inline constexpr const char16_t *BackWord = words::Back;
 inline constexpr const char16_t *PagePropertiesWord = words::PageProperties;
 inline constexpr int PagePropertiesCompared = 15;
+// The taskbar's target list offers it; it opens the same configuration list as "@page properties".
+inline constexpr const char16_t *DesktopPropertiesWord = words::DesktopProperties;
 inline constexpr const char16_t *MyDeviceWord = words::MyDevice;
 inline constexpr const char16_t *ProgramsWord = words::Programs;
 

@@ -246,35 +246,6 @@ void ColourFields::setColour(const ColorTriple &colour)
     m_blue->setText(QString::number(colour.blue));
 }
 
-// --- Preview --------------------------------------------------------------------------------------------
-
-PreviewWindow::PreviewWindow()
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-{
-    setObjectName(QStringLiteral("preview"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-}
-
-void PreviewWindow::toggle(const QRect &rect)
-{
-    if (isVisible()) {
-        hide();
-        return;
-    }
-    setGeometry(rect);
-    show();
-}
-
-void PreviewWindow::mouseReleaseEvent(QMouseEvent *)
-{
-    hide();
-}
-
 // --- Frame ----------------------------------------------------------------------------------------------
 
 QVBoxLayout *DialogFrame::addTab(const QString &title)

@@ -86,19 +86,6 @@ private:
     ColourSwatch *m_swatch;
 };
 
-// The white window laid over the bar to show a rectangle; a tap on it hides it.
-class PreviewWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    PreviewWindow();
-    // Hidden when shown; otherwise moved to the rectangle and shown.
-    void toggle(const QRect &rect);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
 // The frame all three dialogs share: full screen, the title at the top, tabs in the middle (each scrolls,
 // so that the field being edited stays in view above the input panel), OK, the optional preview and Cancel
 // at the bottom.

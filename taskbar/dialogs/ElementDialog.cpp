@@ -45,7 +45,7 @@ QString ElementDialog::title(TaskbarElement element)
 }
 
 ElementDialog::ElementDialog(const Setup &setup, QWidget *parent)
-    : QDialog(parent), m_setup(setup), m_preview(new PreviewWindow)
+    : QDialog(parent), m_setup(setup), m_preview(setup.preview)
 {
     setObjectName(QStringLiteral("elementDialog"));
     DialogFrame frame = makeDialogFrame(*this, title(setup.element), true);
@@ -91,12 +91,8 @@ ElementDialog::ElementDialog(const Setup &setup, QWidget *parent)
     connect(m_disable, &QCheckBox::toggled, this, &ElementDialog::setDisabled);
     connect(frame.preview, &QPushButton::clicked, this, &ElementDialog::togglePreview);
     m_disable->setChecked(r.right == 0);
-    m_preview->toggle(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-}
-
-ElementDialog::~ElementDialog()
-{
-    delete m_preview;
+    if (r.right != 0)
+        m_preview.show(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
 }
 
 void ElementDialog::setDisabled(bool disabled)
@@ -129,7 +125,13 @@ void ElementDialog::togglePreview()
     const TaskbarRect r = m_setup.pictureSize ? TaskbarRect{typed.left, typed.top, typed.left + typed.right,
                                                             typed.top + typed.bottom}
                                               : orderedRect(typed, m_setup.barHeight, m_setup.screenWidth);
-    m_preview->toggle(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    m_preview.toggle(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+}
+
+void ElementDialog::done(int result)
+{
+    m_preview.hide();
+    QDialog::done(result);
 }
 
 void ElementDialog::changeEvent(QEvent *event)

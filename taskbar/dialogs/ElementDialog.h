@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskbar/dialogs/DialogPreview.h"
 #include "taskbar/dialogs/model/DialogRecords.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@ class QLineEdit;
 namespace kyr {
 
 class ActionPanel;
-class PreviewWindow;
 
 // The properties of an image element of the bar: its rectangle (or "Disable") and what a tap on it does.
 // When the element's picture can be read, the picture gives the size and the last two fields show it
@@ -29,11 +29,11 @@ public:
         ActionChoice action;
         std::optional<QSize> pictureSize; // the element's picture, when it can be read
         int barHeight = 0;
+        PreviewHook preview; // the bar's preview window
         int screenWidth = 0;
     };
 
     explicit ElementDialog(const Setup &setup, QWidget *parent = nullptr);
-    ~ElementDialog() override;
 
     // The rectangle as it is stored: zeros when disabled, the picture's size from the left and top when
     // there is a picture, else the typed edges in order.
@@ -42,6 +42,9 @@ public:
     std::optional<ActionChoice> action() const;
 
     static QString title(TaskbarElement element);
+
+    // Ends the dialog; the preview goes with it.
+    void done(int result) override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -57,7 +60,7 @@ private:
     QLineEdit *m_bottom;
     QCheckBox *m_disable;
     ActionPanel *m_action;
-    PreviewWindow *m_preview;
+    DialogPreview m_preview;
 };
 
 } // namespace kyr

@@ -94,6 +94,7 @@ std::unique_ptr<QDialog> makeTaskbarDialog(quint32 command, std::optional<Taskba
         setup.pictureSize = pictureSize(*element, context.theme);
         setup.barHeight = context.barHeight;
         setup.screenWidth = context.files.screenWidth;
+        setup.preview = context.preview;
         dialog = std::make_unique<ElementDialog>(setup, parent);
     } else {
         TextFieldDialog::Setup setup;
@@ -101,6 +102,7 @@ std::unique_ptr<QDialog> makeTaskbarDialog(quint32 command, std::optional<Taskba
         setup.layout = layout;
         setup.action = action;
         setup.barHeight = context.barHeight;
+        setup.preview = context.preview;
         dialog = std::make_unique<TextFieldDialog>(setup, parent);
     }
     dialog->setProperty(ElementProperty, int(*element));

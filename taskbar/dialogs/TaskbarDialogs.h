@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskbar/dialogs/DialogPreview.h"
 #include "taskbar/dialogs/model/DialogRecords.h"
 
 #include <QtGlobal>
@@ -20,6 +21,8 @@ struct TaskbarDialogContext
     int barHeight = 0;
     // The layout the bar uses now (it may have widened the clock); nothing to read the layout file.
     std::optional<TaskbarLayout> layout;
+    // The bar's preview window, which the element and text field dialogs lay over what they edit.
+    PreviewHook preview;
 };
 
 // The hold menu's "Menu Properties" item of the minimal start button.

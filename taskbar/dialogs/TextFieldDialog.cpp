@@ -23,7 +23,7 @@ void fillWeightList(QComboBox &list, int weight)
 }
 
 TextFieldDialog::TextFieldDialog(const Setup &setup, QWidget *parent)
-    : QDialog(parent), m_setup(setup), m_preview(new PreviewWindow)
+    : QDialog(parent), m_setup(setup), m_preview(setup.preview)
 {
     setObjectName(QStringLiteral("textFieldDialog"));
     DialogFrame frame = makeDialogFrame(
@@ -105,12 +105,7 @@ TextFieldDialog::TextFieldDialog(const Setup &setup, QWidget *parent)
             m_alignRight->setChecked(false);
     });
     connect(frame.preview, &QPushButton::clicked, this, &TextFieldDialog::togglePreview);
-    togglePreview();
-}
-
-TextFieldDialog::~TextFieldDialog()
-{
-    delete m_preview;
+    m_preview.show(previewRect());
 }
 
 const TaskbarTextField &TextFieldDialog::field() const
@@ -143,13 +138,23 @@ ActionChoice TextFieldDialog::action() const
     return m_action->choice();
 }
 
-void TextFieldDialog::togglePreview()
+QRect TextFieldDialog::previewRect() const
 {
     // The field's own rectangle: from its left and top across its width, down to the bar's last row.
-    const int left = numberOf(m_left);
-    const TaskbarTextField typed{left, numberOf(m_top), numberOf(m_width), {}, {}};
+    const TaskbarTextField typed{numberOf(m_left), numberOf(m_top), numberOf(m_width), {}, {}};
     const TaskbarRect r = typed.rect(m_setup.barHeight);
-    m_preview->toggle(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+}
+
+void TextFieldDialog::togglePreview()
+{
+    m_preview.toggle(previewRect());
+}
+
+void TextFieldDialog::done(int result)
+{
+    m_preview.hide();
+    QDialog::done(result);
 }
 
 void TextFieldDialog::changeEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskbar/dialogs/DialogPreview.h"
 #include "taskbar/dialogs/model/DialogRecords.h"
 
 #include <QDialog>
@@ -12,7 +13,6 @@ namespace kyr {
 
 class ActionPanel;
 class ColourFields;
-class PreviewWindow;
 
 // The properties of a text field of the bar (the clock or the caption): its place and width, font and
 // colour, the clock's alignment and date line, and what a tap on it does.
@@ -26,20 +26,24 @@ public:
         TaskbarLayout layout;
         ActionChoice action;
         int barHeight = 0;
+        PreviewHook preview; // the bar's preview window
     };
 
     explicit TextFieldDialog(const Setup &setup, QWidget *parent = nullptr);
-    ~TextFieldDialog() override;
 
     // The layout with the field's values as edited.
     TaskbarLayout layout() const;
     ActionChoice action() const;
+
+    // Ends the dialog; the preview goes with it.
+    void done(int result) override;
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     const TaskbarTextField &field() const;
+    QRect previewRect() const;
     void togglePreview();
 
     Setup m_setup;
@@ -54,7 +58,7 @@ private:
     QCheckBox *m_alignRight;
     QCheckBox *m_alignCentre;
     ActionPanel *m_action;
-    PreviewWindow *m_preview;
+    DialogPreview m_preview;
 };
 
 // Fills a weight list with its four entries and selects the weight's (none for a weight it does not know).

@@ -3,8 +3,11 @@
 // desktop held back while a dialog, a menu or a move is open.
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "platform/PlatformPrograms.h"
 #include "tests/desktop-shell/AnswersFixture.h"
+#include "tests/support/FakeCalls.h"
 #include "tests/support/TestMain.h"
 
 #include <QDialog>
@@ -178,6 +181,10 @@ private slots:
         QTest::newRow("copy the Menu button") << qint64(DesktopCopySlot) << qint64(99);
         QTest::newRow("cut the Menu button") << qint64(DesktopCutSlot) << qint64(99);
         QTest::newRow("cut a huge slot") << qint64(DesktopCutSlot) << (qint64(1) << 40);
+        QTest::newRow("open word -1") << qint64(DesktopOpenWord) << qint64(-1);
+        QTest::newRow("open a word beyond the table")
+            << qint64(DesktopOpenWord) << qint64(desktopprotocol::OpenWords.size());
+        QTest::newRow("open a huge word") << qint64(DesktopOpenWord) << (qint64(1) << 32);
         QTest::newRow("a code outside the table") << qint64(40050) << qint64(2);
         QTest::newRow("a code beyond 16 bits") << qint64(0x10000 + DesktopCopySlot) << qint64(2);
         QTest::newRow("a negative code") << qint64(-1) << qint64(2);
@@ -188,11 +195,13 @@ private slots:
         QFETCH(qint64, code);
         QFETCH(qint64, argument);
         Desktop &desktop = *m_fixture.desktop;
+        const QStringList launches = test::recordedLaunches();
         QCOMPARE(desktop.answerSend(MessageUser, code, argument), 0);
         desktop.answerPost(MessageUser, code, argument);
         QCOMPARE(desktop.queuedRequests(), 0);
         QTest::qWait(20);
         QCOMPARE(m_fixture.calls, QStringList());
+        QCOMPARE(test::recordedLaunches(), launches);
         QCOMPARE(desktop.model().page(), 1);
         QCOMPARE(desktop.model().layer(), 0);
     }
@@ -309,6 +318,45 @@ private slots:
         QTRY_COMPARE(desktop.model().page(), 7);
         QCOMPARE(desktop.answerSend(MessageUser, DesktopChangePageLayer, packPageLayer(1, 0)), 0);
         QCOMPARE(desktop.model().page(), 1);
+    }
+
+    // Another program names one of the desktop's words by its index; the desktop opens it as a slot with
+    // that target, after the answer.
+    void opensItsWords_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("launched"); // "" when nothing starts
+        QTest::addColumn<QString>("call");     // what the desktop itself does instead
+        const QString root = m_fixture.root.path();
+        const QString folders = root + QStringLiteral("KYRLauncher.exe|");
+        QTest::newRow("launcher") << 0 << root + QStringLiteral("KYRLauncher.exe") << QString();
+        QTest::newRow("programs") << 1 << folders + programsFolder() << QString();
+        QTest::newRow("my device") << 2 << folders + QStringLiteral("/") << QString();
+        QTest::newRow("desktop properties") << 3 << QString() << QStringLiteral("configuration list");
+        QTest::newRow("page properties") << 4 << QString() << QStringLiteral("configuration list");
+        QTest::newRow("back") << 5 << QString() << QStringLiteral("page 2");
+    }
+
+    void opensItsWords()
+    {
+        QFETCH(int, word);
+        QFETCH(QString, launched);
+        QFETCH(QString, call);
+        Desktop &desktop = *m_fixture.desktop;
+        desktop.targets()->openConfigurationList = [this] { m_fixture.calls << "configuration list"; };
+        // "@back" returns to page 2 from page 3.
+        QVERIFY(desktop.model().switchPage(2, 0, SwitchMode::Normal));
+        QVERIFY(desktop.model().switchPage(3, 0, SwitchMode::Normal));
+        const qsizetype launches = test::recordedLaunches().size();
+        QCOMPARE(desktop.answerSend(MessageUser, DesktopOpenWord, word), 0);
+        QTRY_COMPARE(desktop.queuedRequests(), 0);
+        if (word == 5)
+            m_fixture.calls << QStringLiteral("page %1").arg(desktop.model().page());
+        QCOMPARE(m_fixture.calls, call.isEmpty() ? QStringList() : QStringList{call});
+        const QStringList started = test::recordedLaunches().mid(launches);
+        QCOMPARE(started, launched.isEmpty() ? QStringList() : QStringList{launched});
+        desktop.targets()->openConfigurationList = nullptr;
+        QVERIFY(desktop.model().switchPage(1, 0, SwitchMode::Normal));
     }
 
     // The names kyr takes are the table's, and the documentation shows each beside its code.

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -63,6 +64,13 @@ const char SystemBusConfig[] =
   </policy>
 </busconfig>
 )";
+
+// Windows come and go while the test looks at them: a request about a window that just went is an error
+// the test ignores (Xlib's own handler would end the test's process).
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -139,6 +147,11 @@ bool ShellSession::writeUtf16(const QString &relative, const QString &text) cons
     return file.write(bytes) == bytes.size();
 }
 
+void ShellSession::setEnvironment(const QString &name, const QString &value)
+{
+    m_environment.insert(name, value);
+}
+
 QProcess *ShellSession::spawn(const QString &program, const QStringList &arguments)
 {
     auto process = std::make_unique<QProcess>();
@@ -173,6 +186,7 @@ bool ShellSession::startXServer(const QString &screenSize)
         return false;
     }
     m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+    XSetErrorHandler(ignoreXError);
     m_x = XOpenDisplay(m_display.toLocal8Bit().constData());
     if (!m_x) {
         m_error = QStringLiteral("cannot open ") + m_display;
@@ -270,48 +284,88 @@ void ShellSession::tap(int x, int y)
 
 namespace {
 
-// The mapped window of that class below parent, searched depth first (window managers reparent).
-Window findByClass(_XDisplay *x, Window parent, const QByteArray &wmClass)
+// The mapped windows of that class below parent, searched depth first (window managers reparent); with
+// first, only the first one.
+void findByClass(_XDisplay *x, Window parent, const QByteArray &wmClass, QList<Window> &found, bool first)
 {
     Window root = 0;
     Window up = 0;
     Window *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(x, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+        return;
+    for (unsigned int i = 0; i < count && !(first && !found.isEmpty()); ++i) {
         XClassHint hint{};
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
             XGetClassHint(x, children[i], &hint)) {
             if (hint.res_class && wmClass.compare(hint.res_class, Qt::CaseInsensitive) == 0)
-                found = children[i];
+                found << children[i];
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
-        if (!found)
-            found = findByClass(x, children[i], wmClass);
+        findByClass(x, children[i], wmClass, found, first);
     }
     if (children)
         XFree(children);
-    return found;
+}
+
+Window findByClass(_XDisplay *x, Window parent, const QByteArray &wmClass)
+{
+    QList<Window> found;
+    findByClass(x, parent, wmClass, found, true);
+    return found.isEmpty() ? 0 : found.front();
+}
+
+QRect rectOf(_XDisplay *x, Window window)
+{
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(x, window, &attributes))
+        return {};
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return QRect(left, top, attributes.width, attributes.height);
 }
 
 } // namespace
 
 QRect ShellSession::windowRect(const QString &wmClass) const
 {
-    const Window root = DefaultRootWindow(m_x);
-    const Window window = findByClass(m_x, root, wmClass.toLatin1());
-    XWindowAttributes attributes{};
-    if (!window || !XGetWindowAttributes(m_x, window, &attributes))
-        return {};
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(m_x, window, root, 0, 0, &x, &y, &child);
-    return QRect(x, y, attributes.width, attributes.height);
+    return rectOf(m_x, findByClass(m_x, DefaultRootWindow(m_x), wmClass.toLatin1()));
+}
+
+QList<QRect> ShellSession::windowRects(const QString &wmClass) const
+{
+    QList<Window> windows;
+    findByClass(m_x, DefaultRootWindow(m_x), wmClass.toLatin1(), windows, false);
+    QList<QRect> rects;
+    for (Window window : windows)
+        rects << rectOf(m_x, window);
+    return rects;
+}
+
+qint64 ShellSession::windowPid(const QString &wmClass) const
+{
+    const Window window = findByClass(m_x, DefaultRootWindow(m_x), wmClass.toLatin1());
+    if (!window)
+        return 0;
+    const Atom pidAtom = XInternAtom(m_x, "_NET_WM_PID", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    qint64 pid = 0;
+    if (pidAtom &&
+        XGetWindowProperty(m_x, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items == 1)
+        pid = qint64(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
 }
 
 QImage ShellSession::screenshot() const

@@ -32,6 +32,8 @@ public:
 
     QString dataRoot() const;
     bool writeUtf16(const QString &relative, const QString &text) const;
+    // Sets a variable of the shell's environment; before start().
+    void setEnvironment(const QString &name, const QString &value);
 
     // Starts the desktop and waits until it and the taskbar answer.
     bool start();
@@ -47,6 +49,10 @@ public:
     // Where the window of a program (its WM_CLASS class, "KYR", "taskbar", ...) lies on the screen; an
     // empty rectangle when it is not mapped.
     QRect windowRect(const QString &wmClass) const;
+    // Every mapped window of that class (a program's popup menus too).
+    QList<QRect> windowRects(const QString &wmClass) const;
+    // The process id a mapped window of that class names (_NET_WM_PID); 0 when none does.
+    qint64 windowPid(const QString &wmClass) const;
 
     // The system bus of the session, for the services a test plays (logind, ...).
     QDBusConnection systemBus() const;

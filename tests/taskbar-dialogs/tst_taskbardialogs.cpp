@@ -350,6 +350,69 @@ private slots:
         QVERIFY(f.snapshot() != before);
     }
 
+    // The element and text field dialogs show what they edit in the bar's preview window: over the stored
+    // rectangle when they open, toggled by their button over the typed one, and hidden when they end.
+    void previewGoesToTheBar_data()
+    {
+        QTest::addColumn<quint32>("command");
+        QTest::addColumn<QRect>("opened");
+        QTest::addColumn<QRect>("typed"); // with left 50
+        QTest::newRow("element") << quint32(TaskbarCommandVolumeDialog)
+                                 << QRect(QPoint(100, 1), QPoint(120, 20))
+                                 << QRect(QPoint(50, 1), QPoint(120, 20));
+        QTest::newRow("element with a picture")
+            << quint32(TaskbarCommandStartDialog) << QRect(QPoint(4, 2), QSize(31, 21))
+            << QRect(QPoint(50, 2), QSize(31, 21));
+        QTest::newRow("clock") << quint32(TaskbarCommandClockDialog)
+                               << QRect(QPoint(200, 2), QPoint(240, BarHeight - 1))
+                               << QRect(QPoint(50, 2), QPoint(90, BarHeight - 1));
+        QTest::newRow("caption, its own field")
+            << quint32(TaskbarCommandCaptionDialog) << QRect(QPoint(30, 3), QPoint(90, BarHeight - 1))
+            << QRect(QPoint(50, 3), QPoint(110, BarHeight - 1));
+    }
+
+    void previewGoesToTheBar()
+    {
+        QFETCH(quint32, command);
+        QFETCH(QRect, opened);
+        QFETCH(QRect, typed);
+        Fixture f;
+        TaskbarLayout layout = TaskbarLayout::read(f.context.theme.layoutFile());
+        layout.rect(TaskbarElement::Start) = {4, 2, 34, 22};
+        layout.caption = {30, 3, 60, {}, {}};
+        f.context.layout = layout;
+        QList<QRect> shown; // what the bar was asked to show, an empty rectangle for "hide"
+        f.context.preview.show = [&shown](const QRect &rect) { shown << rect; };
+        f.context.preview.shown = [&shown] { return !shown.isEmpty() && !shown.last().isEmpty(); };
+
+        auto dialog = makeTaskbarDialog(command, std::nullopt, f.context);
+        QCOMPARE(shown, QList<QRect>{opened});
+        auto *button = child<QPushButton>(*dialog, "previewButton");
+        button->click();
+        QCOMPARE(shown.last(), QRect());
+        setText(*dialog, "left", 50);
+        button->click();
+        QCOMPARE(shown.last(), typed);
+        dialog->reject();
+        QCOMPARE(shown.last(), QRect());
+        // A dialog dropped without ending hides it too.
+        shown.clear();
+        makeTaskbarDialog(command, std::nullopt, f.context).reset();
+        QCOMPARE(shown, (QList<QRect>{opened, QRect()}));
+    }
+
+    // A disabled element has nothing to show; the style dialog has no preview.
+    void previewOnlyForWhatIsThere()
+    {
+        Fixture f;
+        int calls = 0;
+        f.context.preview.show = [&calls](const QRect &rect) { calls += rect.isEmpty() ? 0 : 1; };
+        auto element = makeTaskbarDialog(TaskbarCommandTaskmanDialog, std::nullopt, f.context);
+        auto style = makeTaskbarDialog(TaskbarCommandStyleDialog, std::nullopt, f.context);
+        QVERIFY(!style->findChild<QPushButton *>(QStringLiteral("previewButton")));
+        QCOMPARE(calls, 0);
+    }
+
     // Every dialog fits the screen's width without scrolling sideways, and its controls are a finger's size.
     // With KYR_SCREENSHOT_DIR set, each tab is saved there as a picture.
     void fitsTheScreen_data()

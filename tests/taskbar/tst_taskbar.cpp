@@ -339,6 +339,56 @@ private slots:
         QVERIFY(hooks.calls.isEmpty());
     }
 
+    // The desktop's own words in an action file are sent to the desktop to open, by their index in the
+    // protocol's table and start nothing here; directives, other texts and paths are never sent.
+    void desktopWords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("word"); // -1: not the desktop's
+        QTest::newRow("launcher") << "@launcher" << 0;
+        QTest::newRow("launcher, any case, more text") << "@LAUNCHER now" << 0;
+        QTest::newRow("programs") << "@programs" << 1;
+        QTest::newRow("my device") << "@My Device" << 2;
+        QTest::newRow("desktop properties") << "@desktop properties" << 3;
+        QTest::newRow("page properties, 15 characters") << "@page propertie" << 4;
+        QTest::newRow("back") << "@back" << 5;
+        QTest::newRow("my device with more text") << "@my device please" << -1;
+        QTest::newRow("a directive") << "@new task" << -1;
+        QTest::newRow("a program") << "/usr/bin/b" << -1; // started by the bar itself (taps())
+        QTest::newRow("launcher without its @") << "launcher" << -1;
+    }
+
+    void desktopWords()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, word);
+        Fixture fixture;
+        RecordingHooks hooks;
+        Taskbar taskbar(Screen, &hooks);
+        QVERIFY(taskbar.load(fixture.root.path()));
+        WindowEndpoint desktop;
+        QStringList heard;
+        WindowHandlers handlers;
+        handlers.post = [&heard](quint32 msg, qint64 w, qint64 l) {
+            heard << QStringLiteral("post %1 %2 %3").arg(msg).arg(w).arg(l);
+        };
+        QCOMPARE(desktop.claim(QString::fromUtf16(programs::DesktopClass), handlers),
+                 WindowEndpoint::Claim::Owned);
+        fixture.action("User/Taskbar/taskman.action", line);
+        const qsizetype launches = test::recordedLaunches().size();
+        taskbar.runElementAction(TaskbarElement::Taskman);
+        if (word >= 0) {
+            QTRY_COMPARE(
+                heard,
+                QStringList{QStringLiteral("post %1 %2 %3").arg(MessageUser).arg(DesktopOpenWord).arg(word)});
+            QCOMPARE(test::recordedLaunches().size(), launches);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(heard, QStringList());
+        }
+        QVERIFY(hooks.calls.isEmpty());
+    }
+
     // Only the protocol's codes are answered; 40035 switches modes as a command, not as a code.
     void protocol()
     {

@@ -1,6 +1,7 @@
 // What the bar's elements do, offscreen with the fakes: the start menu from fixture folders and what its
 // entries start, the task list's tap position, the Control and Shift latches and their marker, the mute
 // switch, and the clock's text.
+#include "common/protocol/TaskbarProtocol.h"
 #include "platform/Audio.h"
 #include "platform/FakeLog.h"
 #include "platform/Keys.h"
@@ -148,6 +149,38 @@ private slots:
     }
 
     // The start-menu file decides the parts; a menu of a single entry still shows, an empty one does not.
+    // A property dialog lays the bar's own white preview over the clock while it is open, and the preview
+    // goes when the dialog is cancelled.
+    void dialogPreviewOverTheBar()
+    {
+        Fixture fixture;
+        Taskbar taskbar(Screen);
+        TaskbarServices services(fixture.root.path());
+        QVERIFY(taskbar.load(fixture.root.path()));
+        services.attach(&taskbar);
+        taskbar.show();
+        QRect seen;
+        bool barShows = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            barShows = taskbar.previewShown();
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == u"preview" && window->isVisible())
+                    seen = window->geometry();
+            }
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        poll.start(20);
+        services.openDialog(TaskbarCommandClockDialog, std::nullopt);
+        QVERIFY(barShows);
+        QCOMPARE(seen, QRect(QPoint(140, 2), QPoint(180, 25)));
+        QVERIFY(!taskbar.previewShown());
+    }
+
     void startMenuParts_data()
     {
         QTest::addColumn<QString>("parts");
