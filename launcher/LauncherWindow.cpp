@@ -12,6 +12,7 @@
 #include "launcher/LauncherView.h"
 #include "launcher/NameDialog.h"
 #include "library/Language.h"
+#include "library/widgets/LockGate.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
@@ -372,6 +373,8 @@ bool LauncherWindow::openShortcut(const QString &path)
 
 void LauncherWindow::switchToTheme(const QString &themeRoot)
 {
+    if (!LockGate(m_setup.dataRoot).unlockFor(this, QStringLiteral("switch the theme")))
+        return;
     ThemeSwitchRequest request;
     request.themeRoot = themeRoot;
     request.dataRoot = m_setup.dataRoot;

@@ -3,6 +3,7 @@
 // appearance dialog.
 #include "common/Shortcut.h"
 #include "common/TextWriter.h"
+#include "common/config/TouchConfig.h"
 #include "desktop/render/PictureStore.h"
 #include "launcher/AppearanceDialog.h"
 #include "launcher/LauncherBars.h"
@@ -12,8 +13,10 @@
 #include "launcher/LauncherWindow.h"
 #include "launcher/model/LauncherAppearance.h"
 #include "library/icons/ThemeIcons.h"
+#include "library/widgets/LockGate.h"
 #include "platform/AskService.h"
 #include "platform/Folders.h"
+#include "tests/lock/PadDriver.h"
 #include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
@@ -187,6 +190,30 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(test::recordedLaunches(), QStringList{m_root->path() + QStringLiteral("KYR.exe|SWITCH")});
         QCOMPARE(readTextFile(m_root->filePath(QStringLiteral("User/Config/switch.dat"))), m_folder);
+    }
+
+    // A locked shell asks for the PIN before a theme switch: refused, nothing is switched.
+    void aLockedShellAsksBeforeSwitching()
+    {
+        QVERIFY(writeTextFile(m_folder + QStringLiteral("/Night/olm.def"), u"Disabled\nNight.png"));
+        QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("User/Config"))));
+        TouchSettings touch;
+        touch.locked = 1;
+        QVERIFY(touch.write(TouchSettings::filePath(m_root->path())));
+        QVERIFY(LockGate(m_root->path()).pins().change({}, QStringLiteral("2468")));
+        LauncherWindow window(setup());
+        window.show();
+        {
+            test::PadDriver refused(QStringList{});
+            window.openItem(itemNamed(window, QStringLiteral("Night")));
+            QCOMPARE(refused.padsSeen, 1);
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(test::recordedLaunches(), QStringList());
+        test::PadDriver granted(QStringList{QStringLiteral("2468")});
+        window.openItem(itemNamed(window, QStringLiteral("Night")));
+        QCOMPARE(granted.padsSeen, 1);
+        QCOMPARE(test::recordedLaunches(), QStringList{m_root->path() + QStringLiteral("KYR.exe|SWITCH")});
     }
 
     void theLastFolderIsRememberedUnlessOneWasGiven()
