@@ -7,6 +7,7 @@
 #include "desktop/editors/MenuStyleDialog.h"
 #include "desktop/editors/PageFontDialog.h"
 #include "desktop/editors/PanelDialog.h"
+#include "desktop/editors/PreviewFrame.h"
 #include "desktop/editors/SlotEditorEntry.h"
 #include "desktop/editors/SlotListEntry.h"
 
@@ -620,9 +621,43 @@ void redrawAfterList(Desktop &desktop)
     desktop.fullRefresh();
 }
 
+// Where an item of the slots list lies on the desktop window: a slot, the Menu button (99) or a panel
+// (106, 108) as last drawn; nothing for an item that is not there.
+std::optional<QRect> listItemArea(Desktop &desktop, int code)
+{
+    const PageLayout &layout = desktop.model().layout();
+    if (code == MenuButtonItem)
+        return layout.menuButton.isNull() ? std::nullopt : std::optional(rectOf(layout.menuButton));
+    if (code == CalendarPanelItem || code == TasksPanelItem) {
+        const panels::PanelState *state =
+            desktop.panelState(code == CalendarPanelItem ? Panel::Calendar : Panel::Tasks);
+        if (!state || !state->geometry().laidOut)
+            return std::nullopt;
+        return state->geometry().area;
+    }
+    if (!desktop.model().slotTable().isUsed(code))
+        return std::nullopt;
+    return rectOf(desktop.model().slotTable().edges(code));
+}
+
+// The slots list's Preview: a frame around the item on the desktop, over the list.
+void addListPreview(Desktop &desktop, SlotListHooks &hooks)
+{
+    auto frame = std::make_shared<PreviewFrame>();
+    hooks.preview = [&desktop, frame](int code) {
+        const std::optional<QRect> area = listItemArea(desktop, code);
+        if (!area || !desktop.window())
+            return false;
+        frame->showAround(QRect(desktop.window()->mapToGlobal(area->topLeft()), area->size()));
+        return true;
+    };
+    hooks.endPreview = [frame] { frame->hide(); };
+}
+
 void openSlotList(Desktop &desktop, QWidget *owner)
 {
     SlotListHooks hooks;
+    addListPreview(desktop, hooks);
     hooks.imageExtension = desktop.theme().extension;
     hooks.editPanel = [](QWidget *dialogOwner, DesktopModel &model, int panelCode) {
         const auto mode =

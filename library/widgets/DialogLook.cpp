@@ -72,6 +72,10 @@ int makeFullScreen(QDialog &dialog)
     QFont base = dialog.font();
     base.setPixelSize(FontPixels * scale);
     dialog.setFont(base);
+    // The dialog's own title strip names it: a window manager's frame would only push its buttons off the
+    // bottom of a small screen.
+    if (!dialog.isVisible())
+        dialog.setWindowFlag(Qt::FramelessWindowHint, true);
     if (!place.isEmpty())
         dialog.setGeometry(place);
     // Its text fields get the on-screen keyboard (installed once per program).

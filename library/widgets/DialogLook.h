@@ -27,7 +27,8 @@ inline constexpr int TouchTarget = 24;
 QRect fullScreenRect();
 // The whole-number factor of the current screen (1 at 240 pixels, 2 at 480).
 int currentScale();
-// Gives dialog the shell's full-screen place and base font; returns the scale it used.
+// Gives dialog the shell's full-screen place (without a window manager's frame) and base font; returns the
+// scale it used.
 int makeFullScreen(QDialog &dialog);
 
 } // namespace dialoglook

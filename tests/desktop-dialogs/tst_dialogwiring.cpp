@@ -2,6 +2,7 @@
 // Properties and from a panel's Configure, writing the page and starting Settings.
 #include "desktop/editors/ConfigurationList.h"
 #include "desktop/editors/PanelDialog.h"
+#include "desktop/editors/PreviewFrame.h"
 #include "desktop/touch/ContextMenu.h"
 #include "tests/desktop-touch/TouchFixture.h"
 #include "tests/support/FakeCalls.h"
@@ -119,26 +120,42 @@ private slots:
         QCOMPARE(test::recordedLaunches(), QStringList{QStringLiteral("Settings")});
     }
 
-    // The list's Slots entry opens the slots list of the page shown, over the list.
+    // The list's Slots entry opens the slots list of the page shown, over the list; its Preview frames the
+    // slot on the desktop until the list closes.
     void slotsListFromTheConfigurationList()
     {
         test::TouchDesk desk;
-        QVERIFY(desk.writePage(1, {}));
+        QVERIFY(desk.writePage(1, {{1, {10, 20, 52, 62}, SlotKindLargeIcon, QStringLiteral("/bin/sh")}}));
         QVERIFY(desk.start());
         QString slotList;
+        QRect framed;
         DialogScript script({
             [](QDialog *list) {
                 (void)tapEntry(list, QStringLiteral("Slots"));
                 click(list, "ok");
             },
-            [&slotList](QDialog *shown) {
+            [&slotList, &framed](QDialog *shown) {
                 slotList = shown->objectName();
+                shown->findChild<QListWidget *>(QStringLiteral("entries"))->setCurrentRow(0);
+                click(shown, "preview");
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<PreviewFrame *>(widget) && widget->isVisible())
+                        framed = widget->geometry();
+                }
                 click(shown, "cancel");
             },
         });
         desk.touch->runCommand(CommandConfigurationList);
         QVERIFY(script.finished());
         QCOMPARE(slotList, QStringLiteral("slotList"));
+        const QRect slot(desk.window()->mapToGlobal(QPoint(20, 10)), QSize(32, 42));
+        QVERIFY2(framed.contains(slot), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(framed.x())
+                                                       .arg(framed.y())
+                                                       .arg(framed.width())
+                                                       .arg(framed.height())));
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<PreviewFrame *>(widget) || !widget->isVisible());
     }
 };
 
