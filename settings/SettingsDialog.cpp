@@ -135,12 +135,7 @@ SettingsDialog::SettingsDialog(const SettingsValues &values, const QString &data
 
 QWidget *SettingsDialog::scrolled(QWidget *page)
 {
-    auto *area = new QScrollArea(this);
-    area->setWidget(page);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return area;
+    return dialoglook::scrolling(page, this);
 }
 
 QCheckBox *SettingsDialog::checkBox(const QString &text, const QString &name, bool ticked, QWidget *parent)

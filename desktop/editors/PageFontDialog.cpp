@@ -27,12 +27,7 @@ PageFontDialog::PageFontDialog(const PageFontFields &fields, int page, QWidget *
     column->addWidget(new TitleStrip(title, scale, TitleStrip::Kind::Program, this));
     m_fontColor = new FontColorFields(editorText(texts::FontAttributes, "Font Attributes:"),
                                       editorText(texts::Color, "Color"), scale);
-    auto *area = new QScrollArea(this);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(m_fontColor);
-    column->addWidget(area, 1);
+    column->addWidget(dialoglook::scrolling(m_fontColor, this), 1);
 
     auto *bar = new ButtonBar(scale, this);
     connect(bar->addButton(editorText(texts::Ok, "OK"), QStringLiteral("ok")), &QPushButton::clicked, this,

@@ -28,16 +28,6 @@ constexpr int TasksTitleText = 165;
 constexpr int PlaceTabText = 401;
 constexpr int TextTabText = 404;
 
-QWidget *scrolling(QWidget *page)
-{
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(page);
-    return area;
-}
-
 QLineEdit *coordinateField(const char *name, int height, int minimum, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
@@ -79,10 +69,10 @@ PanelDialog::PanelDialog(PanelMode mode, const PanelFields &fields, int page, QW
             .arg(dialoglook::TouchTarget * scale)
             .arg(dialoglook::Margin * scale)
             .arg(dialoglook::FontPixels * scale));
-    m_tabs->addTab(scrolling(buildPlaceTab(scale)), editorText(PlaceTabText, "Coordinates"));
+    m_tabs->addTab(dialoglook::scrolling(buildPlaceTab(scale)), editorText(PlaceTabText, "Coordinates"));
     m_fontColor = new FontColorFields(editorText(texts::Attributes, "Attributes:"),
                                       editorText(texts::TextColor, "Text Color"), scale);
-    m_tabs->addTab(scrolling(m_fontColor), editorText(TextTabText, "Text"));
+    m_tabs->addTab(dialoglook::scrolling(m_fontColor), editorText(TextTabText, "Text"));
     column->addWidget(m_tabs, 1);
 
     auto *bar = new ButtonBar(scale, this);

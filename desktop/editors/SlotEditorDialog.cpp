@@ -35,17 +35,6 @@ QString text(int number, const char *fallback)
     return found.isEmpty() ? QString::fromUtf8(fallback) : found;
 }
 
-// A tab's page that scrolls when the screen is too low for all its rows.
-QWidget *scrolling(QWidget *page)
-{
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(page);
-    return area;
-}
-
 QLineEdit *numberField(QWidget *parent, const char *name, bool allowNegative = false)
 {
     auto *field = new QLineEdit(parent);
@@ -87,9 +76,9 @@ SlotEditorDialog::SlotEditorDialog(SlotEditorInput input, QWidget *parent)
     column->addWidget(new TitleStrip(title, scale, TitleStrip::Kind::Program, this));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(scrolling(buildPlaceTab()), text(401, "Target"));
-    m_tabs->addTab(scrolling(buildLookTab()), text(403, "Display"));
-    m_tabs->addTab(scrolling(buildTextTab()), text(404, "Text"));
+    m_tabs->addTab(dialoglook::scrolling(buildPlaceTab()), text(401, "Target"));
+    m_tabs->addTab(dialoglook::scrolling(buildLookTab()), text(403, "Display"));
+    m_tabs->addTab(dialoglook::scrolling(buildTextTab()), text(404, "Text"));
     column->addWidget(m_tabs, 1);
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setDocumentMode(true);

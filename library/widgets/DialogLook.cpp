@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace kyr {
 
@@ -81,6 +82,16 @@ int makeFullScreen(QDialog &dialog)
     // Its text fields get the on-screen keyboard (installed once per program).
     InputPanelHook::install();
     return scale;
+}
+
+QScrollArea *scrolling(QWidget *page, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    return area;
 }
 
 } // namespace dialoglook

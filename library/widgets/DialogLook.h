@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QDialog;
+class QScrollArea;
 class QHBoxLayout;
 class QPushButton;
 
@@ -30,6 +31,8 @@ int currentScale();
 // Gives dialog the shell's full-screen place (without a window manager's frame) and base font; returns the
 // scale it used.
 int makeFullScreen(QDialog &dialog);
+// A page in a scroll area that scrolls it up and down when the screen is too low for all its rows.
+QScrollArea *scrolling(QWidget *page, QWidget *parent = nullptr);
 
 } // namespace dialoglook
 
