@@ -50,15 +50,6 @@ private slots:
         PrivateDisplay display;
         if (!display.start(480, 640))
             QSKIP("no Xvfb to run on");
-        OwnedProcess windowManager;
-        if (withWindowManager) {
-            if (!startOpenbox(display, windowManager))
-                QSKIP("openbox is not installed");
-            QTRY_VERIFY(!display.cardinals(display.root(), "_NET_SUPPORTING_WM_CHECK").empty());
-        }
-        std::unique_ptr<WindowService> windows = makeX11WindowService(display.name());
-        QVERIFY(windows);
-        setWindowServiceForTesting(windows.get());
         std::array<OwnedProcess, Clients> logos;
         for (int i = 0; i < Clients; ++i) {
             logos[size_t(i)].setProcessEnvironment(displayEnvironment(display.name(), QString()));
@@ -66,6 +57,24 @@ private slots:
                                            QStringLiteral("100x100+%1+60").arg(20 + i * 120)});
             QVERIFY(logos[size_t(i)].waitForStarted());
         }
+        // The clients are mapped before the window manager starts, which takes them over as it starts: a
+        // window mapped while openbox is still starting up can stay unmanaged (seen under load).
+        {
+            const std::unique_ptr<WindowService> bare = makeX11WindowService(display.name());
+            QVERIFY(bare);
+            QTRY_VERIFY_WITH_TIMEOUT(bare->taskWindows().size() == size_t(Clients), 15000);
+        }
+        OwnedProcess windowManager;
+        if (withWindowManager) {
+            if (!startOpenbox(display, windowManager))
+                QSKIP("openbox is not installed");
+            QTRY_VERIFY(!display.cardinals(display.root(), "_NET_SUPPORTING_WM_CHECK").empty());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                display.cardinals(display.root(), "_NET_CLIENT_LIST").size() == size_t(Clients), 15000);
+        }
+        std::unique_ptr<WindowService> windows = makeX11WindowService(display.name());
+        QVERIFY(windows);
+        setWindowServiceForTesting(windows.get());
         test::TempDataRoot root;
         TaskbarServices services(root.path());
 
