@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace kyr {
 
 // What every program of the system does as it starts, in one place. A program calls it right after it
@@ -24,5 +26,23 @@ QString seededMarkPath(const QString &dataRoot);
 
 // Seeds dataRoot from shippedData unless it carries the mark, and marks it when seeding succeeded.
 bool seedOnFirstStart(const QString &dataRoot, const QString &shippedData);
+
+// The start report, for measuring how long a session takes to show (bench/bench_session.cpp). It is off
+// unless the environment variable KYR_START_REPORT names a file: then a program appends one line to that file
+// at each reported step of its start,
+//
+//     <program> <step> <CLOCK_MONOTONIC in nanoseconds> <process id>
+//
+// for example "taskbar drawn 81234567890 4321". The steps are "started" (the program's own start begins,
+// its application object made), "drawn" (its window's first paint is done) and the desktop's
+// "taskbar-launched". Each line is one write to a file opened for appending, so the lines of several
+// programs never mix. Off, a step costs one look at a cached environment variable; on or off, nothing the
+// program does changes. Names and steps are single words.
+bool startReportEnabled();
+void reportStartStep(const QString &program, const QString &step);
+
+// Reports the step "drawn" once, right after the first paint event of window (a widget) has been handled.
+// Does nothing while the report is off.
+void reportFirstFrame(QObject *window, const QString &program);
 
 } // namespace kyr

@@ -3,6 +3,7 @@
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "platform/Folders.h"
+#include "platform/ProgramStart.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
 #include "taskbar/TaskbarServices.h"
@@ -24,6 +25,8 @@ namespace {
 // The end of a session (SIGTERM, SIGHUP) or Ctrl+C ends the taskbar as its Close does: the desktop is asked
 // to close and the work area is given back. The handler only writes a byte; the event loop does the rest.
 int g_signalPipe[2] = {-1, -1};
+
+const QString ProgramName = QStringLiteral("taskbar");
 
 void onTerminationSignal(int)
 {
@@ -91,6 +94,7 @@ TaskbarProgram::Start TaskbarProgram::start()
     }
     QObject::connect(m_taskbar.get(), &Taskbar::ended, qApp, [] { QCoreApplication::exit(0); });
     m_taskbar->show();
+    reportFirstFrame(m_taskbar->window(), ProgramName);
     return Start::Running;
 }
 
@@ -108,6 +112,7 @@ void TaskbarProgram::finish()
 
 int runTaskbarProgram(QApplication &app)
 {
+    reportStartStep(ProgramName, QStringLiteral("started"));
     // The services let go keys a killed taskbar left held before anything else happens.
     TaskbarServices services(dataRoot());
     TaskbarProgram program(&services);

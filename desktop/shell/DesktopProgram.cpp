@@ -1,24 +1,72 @@
 #include "desktop/shell/DesktopProgram.h"
 
+#include "common/NameResolver.h"
+#include "common/Paths.h"
+#include "common/config/DesktopConfig.h"
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopLog.h"
+#include "desktop/shell/DesktopWindow.h"
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
+#include "platform/MessageBus.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 
 namespace kyr {
 
 namespace {
 
 const QStringView SwitchWord(programs::SwitchWord);
+const QString ProgramName = QStringLiteral("KYR");
+constexpr int TaskbarComesWithinMs = 10000;
+constexpr int TaskbarPollMs = 20;
 
 void warn(const QString &text)
 {
     qCWarning(lcDesktop).noquote() << text;
+}
+
+// Whether the desktop image the configuration names for this screen width is there: without it the desktop
+// does not start, and no taskbar is started for it.
+bool desktopImageExists(const QString &root, int screenWidth)
+{
+    const auto paths = ThemePaths::fromImagePath(toNativeSeparators(readDesktopImagePath(root, screenWidth)));
+    if (!paths)
+        return false;
+    const QString found = resolveCaseInsensitive(paths->desktopImage);
+    return !found.isEmpty() && QFileInfo(found).isFile();
+}
+
+bool startTaskbar(const QString &root)
+{
+    const bool started = launcher().start(root + QStringLiteral("taskbar.exe"));
+    reportStartStep(ProgramName, QStringLiteral("taskbar-launched"));
+    return started;
+}
+
+// The taskbar started with a desktop that then failed to load: it is asked to close once it is on the bus
+// (it may still be starting). A taskbar that does not come within the time is left to the user.
+void closeStartedTaskbar()
+{
+    const QString taskbar = QString::fromUtf16(TaskbarWindowClass);
+    QDeadlineTimer deadline(TaskbarComesWithinMs);
+    while (!bus::windowExists(taskbar)) {
+        if (deadline.hasExpired()) {
+            warn(QStringLiteral(
+                "the taskbar started for a desktop that did not load did not come: left alone"));
+            return;
+        }
+        QThread::msleep(TaskbarPollMs);
+    }
+    if (bus::post(taskbar, MessageClose))
+        bus::windowExists(taskbar); // makes sure the post has left before the desktop goes on
 }
 
 } // namespace
@@ -60,7 +108,16 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     }
 
     const QString root = dataRoot();
-    m_desktop = std::make_unique<Desktop>(screenGeometry(), m_hooks);
+    const ScreenGeometry screen = screenGeometry();
+    // The taskbar starts while the desktop loads, so that both come up side by side. It asks the desktop
+    // nothing before the desktop's message loop runs, and what it asks waits for that. When the desktop
+    // cannot start after all, the taskbar is asked to close again.
+    const bool taskbarStarted = desktopImageExists(root, screen.width()) && startTaskbar(root);
+    if (m_makeFeatures) {
+        for (auto &feature : m_makeFeatures())
+            m_features.push_back(std::move(feature));
+    }
+    m_desktop = std::make_unique<Desktop>(screen, m_hooks);
     m_desktop->keepStartPictures(startPicturesFile());
     for (auto &feature : m_features)
         m_desktop->addFeature(std::move(feature));
@@ -68,6 +125,8 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     if (!m_desktop->load(root)) {
         m_desktop.reset();
         m_endpoint.release();
+        if (taskbarStarted)
+            closeStartedTaskbar();
         // Without a desktop image there is nothing to show: let the user choose one.
         launcher().start(root + QStringLiteral("settings.exe"));
         return Start::NoDesktopImage;
@@ -75,8 +134,8 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     if (m_prepare)
         m_prepare(*m_desktop);
     QObject::connect(m_desktop.get(), &Desktop::ended, qApp, &QCoreApplication::exit);
+    reportFirstFrame(m_desktop->window(), ProgramName);
     m_desktop->show();
-    launcher().start(root + QStringLiteral("taskbar.exe"));
     const auto step = [](const std::function<void()> &hook) {
         if (hook)
             hook();
@@ -104,7 +163,9 @@ void DesktopProgram::finish()
 
 int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare)
 {
-    DesktopProgram program({}, makeDesktopFeatures());
+    reportStartStep(ProgramName, QStringLiteral("started"));
+    DesktopProgram program;
+    program.setFeatureMaker(makeDesktopFeatures);
     program.setPrepare(prepare);
     if (program.start(app.arguments().mid(1)) != DesktopProgram::Start::Running)
         return 0;

@@ -36,6 +36,10 @@ public:
     void setPrepare(std::function<void(Desktop &)> prepare) { m_prepare = std::move(prepare); }
     ~DesktopProgram();
 
+    // Makes more features at the start, after the taskbar was started: making them takes a while, and the
+    // taskbar starts meanwhile.
+    void setFeatureMaker(std::function<DesktopFeatures()> make) { m_makeFeatures = std::move(make); }
+
     // The start-up: one desktop per session (a second start asks the first to come forward), the main
     // window, the taskbar, the start-up events unless the arguments begin with "SWITCH", and the tick.
     Start start(const QStringList &arguments);
@@ -48,6 +52,7 @@ public:
 private:
     DesktopHooks m_hooks;
     DesktopFeatures m_features; // handed to the desktop at its start
+    std::function<DesktopFeatures()> m_makeFeatures;
     std::function<void(Desktop &)> m_prepare;
     WindowEndpoint m_endpoint;
     std::unique_ptr<Desktop> m_desktop;
