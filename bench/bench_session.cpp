@@ -120,6 +120,7 @@ struct Step
     QString step;
     qint64 ns = 0;
     qint64 pid = 0;
+    qint64 cpuNs = 0; // the CPU time the process had used by then
 };
 
 std::vector<Step> readReport(const QString &path)
@@ -130,10 +131,10 @@ std::vector<Step> readReport(const QString &path)
         return steps;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() != 4)
+        if (parts.size() != 5)
             continue;
         steps.push_back(Step{QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]), parts[2].toLongLong(),
-                             parts[3].toLongLong()});
+                             parts[3].toLongLong(), parts[4].toLongLong()});
     }
     return steps;
 }
@@ -291,6 +292,8 @@ struct SessionTimes
     qint64 taskbarStarted = 0;
     qint64 taskbarDrawn = 0;
     qint64 both = 0;
+    qint64 desktopCpu = 0;
+    qint64 taskbarCpu = 0;
 };
 
 SessionTimes startSession(const QString &root)
@@ -310,20 +313,31 @@ SessionTimes startSession(const QString &root)
     times.taskbarStarted = at(TaskbarName, QStringLiteral("started"));
     times.taskbarDrawn = at(TaskbarName, Drawn);
     times.both = std::max(times.desktopDrawn, times.taskbarDrawn);
+    times.desktopCpu = findStep(steps, DesktopName, Drawn)->cpuNs;
+    times.taskbarCpu = findStep(steps, TaskbarName, Drawn)->cpuNs;
     run.endSession(findStep(steps, TaskbarName, Drawn)->pid);
     return times;
 }
 
-// The minimal window: when it was started (its application object made) and drawn, from exec.
-std::pair<qint64, qint64> startWindow(const QString &root)
+// The minimal window: when it was started (its application object made) and drawn, from exec, and the
+// CPU time it had used when drawn.
+struct WindowTimes
+{
+    qint64 started = 0;
+    qint64 drawn = 0;
+    qint64 cpu = 0;
+};
+
+WindowTimes startWindow(const QString &root)
 {
     Run run(root);
     qint64 started = 0;
     const std::vector<Step> steps = run.start(QCoreApplication::applicationFilePath(),
                                               {QStringLiteral("--window")}, {WindowName}, &started);
     run.finishWindow();
-    return {findStep(steps, WindowName, QStringLiteral("started"))->ns - started,
-            findStep(steps, WindowName, Drawn)->ns - started};
+    const Step drawn = *findStep(steps, WindowName, Drawn);
+    return {findStep(steps, WindowName, QStringLiteral("started"))->ns - started, drawn.ns - started,
+            drawn.cpuNs};
 }
 
 double median(std::vector<qint64> values)
@@ -376,13 +390,14 @@ int main(int argc, char **argv)
     // the first start after installing a theme does: it is not counted.
     const SessionTimes first = startSession(root.path());
     const int count = rounds(app.arguments());
-    std::vector<qint64> window, windowStarted, session, desktopStarted, desktopDrawn, taskbarLaunched,
-        taskbarStarted, taskbarDrawn;
+    std::vector<qint64> window, windowStarted, windowCpu, desktopCpu, taskbarCpu, session, desktopStarted,
+        desktopDrawn, taskbarLaunched, taskbarStarted, taskbarDrawn;
     // Taken in turns, so that whatever else the machine does falls on both alike.
     for (int i = 0; i < count; ++i) {
-        const auto [appMade, drawn] = startWindow(root.path());
-        windowStarted.push_back(appMade);
-        window.push_back(drawn);
+        const WindowTimes w = startWindow(root.path());
+        windowStarted.push_back(w.started);
+        window.push_back(w.drawn);
+        windowCpu.push_back(w.cpu);
         const SessionTimes times = startSession(root.path());
         session.push_back(times.both);
         desktopStarted.push_back(times.desktopStarted);
@@ -390,6 +405,8 @@ int main(int argc, char **argv)
         taskbarLaunched.push_back(times.taskbarLaunched);
         taskbarStarted.push_back(times.taskbarStarted);
         taskbarDrawn.push_back(times.taskbarDrawn);
+        desktopCpu.push_back(times.desktopCpu);
+        taskbarCpu.push_back(times.taskbarCpu);
     }
     const double ratio = median(session) / median(window);
     out() << "Session start at " << screen.width() << "x" << screen.height() << " (X display, medians of "
@@ -403,6 +420,8 @@ int main(int argc, char **argv)
     out() << "  desktop drawn at " << ms(median(desktopDrawn)) << ", taskbar launched at "
           << ms(median(taskbarLaunched)) << ", taskbar started at " << ms(median(taskbarStarted))
           << ", taskbar drawn at " << ms(median(taskbarDrawn)) << "\n";
+    out() << "  CPU time used until drawn (all threads): desktop " << ms(median(desktopCpu)) << ", taskbar "
+          << ms(median(taskbarCpu)) << ", minimal window " << ms(median(windowCpu)) << "\n";
     out()
         << "  (from exec; \"started\": the program's application object made; \"drawn\": its window's first\n"
            "   paint done; the first start with the theme, not counted: both drawn at "

@@ -35,10 +35,10 @@ const QByteArray &startReportPath()
     return path;
 }
 
-qint64 monotonicNs()
+qint64 clockNs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
 }
 
@@ -75,9 +75,10 @@ void reportStartStep(const QString &program, const QString &step)
 {
     if (!startReportEnabled())
         return;
-    const qint64 now = monotonicNs();
+    const qint64 now = clockNs(CLOCK_MONOTONIC);
     const QByteArray line = program.toUtf8() + ' ' + step.toUtf8() + ' ' + QByteArray::number(now) + ' ' +
-                            QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+                            QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                            QByteArray::number(clockNs(CLOCK_PROCESS_CPUTIME_ID)) + '\n';
     const int fd = ::open(startReportPath().constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         qCWarning(lcStart).noquote() << "cannot write the start report"

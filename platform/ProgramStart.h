@@ -31,13 +31,13 @@ bool seedOnFirstStart(const QString &dataRoot, const QString &shippedData);
 // unless the environment variable KYR_START_REPORT names a file: then a program appends one line to that file
 // at each reported step of its start,
 //
-//     <program> <step> <CLOCK_MONOTONIC in nanoseconds> <process id>
+//     <program> <step> <CLOCK_MONOTONIC in nanoseconds> <process id> <CPU time of the process in nanoseconds>
 //
-// for example "taskbar drawn 81234567890 4321". The steps are "started" (the program's own start begins,
-// its application object made), "drawn" (its window's first paint is done) and the desktop's
-// "taskbar-launched". Each line is one write to a file opened for appending, so the lines of several
-// programs never mix. Off, a step costs one look at a cached environment variable; on or off, nothing the
-// program does changes. Names and steps are single words.
+// for example "taskbar drawn 81234567890 4321 41000000" (the CPU time of all its threads so far). The steps
+// are "started" (the program's own start begins, its application object made), "drawn" (its window's first
+// paint is done) and the desktop's "taskbar-launched". Each line is one write to a file opened for appending,
+// so the lines of several programs never mix. Off, a step costs one look at a cached environment variable; on
+// or off, nothing the program does changes. Names and steps are single words.
 bool startReportEnabled();
 void reportStartStep(const QString &program, const QString &step);
 

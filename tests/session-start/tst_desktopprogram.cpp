@@ -152,11 +152,12 @@ private slots:
         const QList<QByteArray> lines = probeLines();
         QCOMPARE(lines.size(), 1);
         const QList<QByteArray> fields = lines.first().split(' ');
-        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.size(), 5);
         QCOMPARE(fields[1], QByteArray("drawn"));
         bool isNumber = false;
         QVERIFY(fields[2].toLongLong(&isNumber) > 0 && isNumber);
         QCOMPARE(fields[3].toLongLong(), QCoreApplication::applicationPid());
+        QVERIFY(fields[4].toLongLong() > 0);
     }
 
 private:
