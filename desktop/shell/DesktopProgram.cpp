@@ -25,7 +25,8 @@ namespace {
 
 const QStringView SwitchWord(programs::SwitchWord);
 const QString ProgramName = QStringLiteral("KYR");
-constexpr int TaskbarComesWithinMs = 10000;
+// A taskbar comes within a fraction of a second; one that quits at its start (no bar picture) never comes.
+constexpr int TaskbarComesWithinMs = 3000;
 constexpr int TaskbarPollMs = 20;
 
 void warn(const QString &text)
