@@ -416,6 +416,49 @@ private slots:
         QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::blue));
     }
 
+    // The desktop picture is kept tinted; a change of the colour or of the transparency never brings back
+    // the picture tinted the old way.
+    void theKeptTintFollowsTheAppearance()
+    {
+        QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
+        const QString picture = m_theme + QStringLiteral(".png");
+        QVERIFY(solidPicture(QColor(200, 40, 40)).save(picture, "PNG"));
+        QTest::qWait(int(PictureStore::SettledNs / 1000000) + 100);
+        const QString storeFile = cacheFolder() + QStringLiteral("launcher-start.pictures");
+        const auto writeLook = [this](QColor colour, int transparency) {
+            LauncherAppearance appearance = LauncherAppearance::missingFile();
+            appearance.backgroundPicture = 1;
+            appearance.transparency = transparency;
+            appearance.backgroundRed = colour.red();
+            appearance.backgroundGreen = colour.green();
+            appearance.backgroundBlue = colour.blue();
+            return writeAppearance(appearanceFilePath(m_theme), appearance);
+        };
+        const auto shownWith = [&](QColor colour, int transparency) {
+            PictureStore store(storeFile);
+            const QImage shown = LauncherLook::load(m_theme, 240, &store).background;
+            const QImage expected = tintedPicture(solidPicture(QColor(200, 40, 40)), colour, transparency);
+            return shown.pixel(5, 5) == expected.pixel(5, 5);
+        };
+
+        QVERIFY(writeLook(Qt::blue, 40));
+        {
+            LauncherWindow window(setup());
+            QTRY_VERIFY(QFileInfo::exists(storeFile));
+        }
+        // Kept tinted, not as decoded.
+        QCOMPARE(PictureStore(storeFile).storedCount(), 1);
+        QVERIFY(PictureStore(storeFile).find(picture, {}, FileStamp::of(picture)).isNull());
+        QVERIFY(shownWith(Qt::blue, 40));
+
+        QVERIFY(writeLook(Qt::green, 40));
+        QVERIFY(shownWith(Qt::green, 40));
+        QVERIFY(writeLook(Qt::blue, 70));
+        QVERIFY(shownWith(Qt::blue, 70));
+        QVERIFY(writeLook(Qt::blue, 0));
+        QVERIFY(shownWith(Qt::blue, 0));
+    }
+
     void aLongPathKeepsItsEndOnTheTab()
     {
         const QFontMetrics metrics(QFont(QStringLiteral("Sans")));
