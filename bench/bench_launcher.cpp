@@ -2,7 +2,9 @@
 // against a minimal Qt window showing 500 plain icons in the same grid (both measured in this run, the
 // same way: from building the window to its first complete drawing), and how long a frame of scrolling
 // takes. Prints the figures and the goal; run it by hand (offscreen unless QT_QPA_PLATFORM says otherwise).
+// KYR_BENCH_PROFILE=launcher (or =baseline) only starts that window again and again (warm), for a profiler.
 #include "common/Shortcut.h"
+#include "desktop/render/PictureStore.h"
 #include "launcher/LauncherIcons.h"
 #include "launcher/LauncherLook.h"
 #include "launcher/LauncherModel.h"
@@ -34,6 +36,7 @@ namespace {
 const QSize Screen(480, 640);
 constexpr int Entries = 500;
 constexpr int Rounds = 15;
+constexpr int ProfileRounds = 300;
 constexpr int ScrollFrames = 200;
 constexpr int ScrollStep = 6;
 constexpr double Goal = 1.5;
@@ -178,6 +181,11 @@ void parts(const LauncherSetup &setup)
         return ms(sorted(times)[times.size() / 2]);
     };
     const double look = timed([&] { (void)LauncherLook::load(setup.themeFolder, Screen.width()); });
+    // As a start does it: the decoded (and tinted) pictures of the last start, taken from its store.
+    const double keptLook = timed([&] {
+        PictureStore store(cacheFolder() + QStringLiteral("launcher-start.pictures"));
+        (void)LauncherLook::load(setup.themeFolder, Screen.width(), &store);
+    });
     QList<LauncherItem> items;
     const double listing =
         timed([&] { items = listLauncherFolder(setup.startFolder, readDisplayMode(setup.startFolder)); });
@@ -186,9 +194,9 @@ void parts(const LauncherSetup &setup)
         for (int i = 0; i < 24 && i < items.size(); ++i)
             (void)icons.iconFor(setup.startFolder, items.at(i));
     });
-    out() << "  parts: look " << QString::number(look, 'f', 2) << " ms, listing "
-          << QString::number(listing, 'f', 2) << " ms, icons of one screen "
-          << QString::number(iconsMs, 'f', 2) << " ms\n";
+    out() << "  parts: look " << QString::number(look, 'f', 2) << " ms (from the store of the last start "
+          << QString::number(keptLook, 'f', 2) << " ms), listing " << QString::number(listing, 'f', 2)
+          << " ms, icons of one screen " << QString::number(iconsMs, 'f', 2) << " ms\n";
 }
 
 // Opening a folder in a running launcher (listing it and drawing its first screen), against filling a
@@ -304,6 +312,12 @@ int main(int argc, char **argv)
     const QIcon icon(QPixmap::fromImage(plain));
     const QSize grid(plain.width() + 42, plain.height() + 42);
 
+    if (qEnvironmentVariableIsSet("KYR_BENCH_PROFILE")) {
+        const bool base = qEnvironmentVariable("KYR_BENCH_PROFILE") == QLatin1String("baseline");
+        for (int i = 0; i < ProfileRounds; ++i)
+            (void)(base ? timeBaseline(icon, grid) : timeLauncher(setup));
+        return 0;
+    }
     // The first round of each is cold (icon caches empty), the median of the rest warm.
     std::vector<qint64> launcherTimes, baselineTimes;
     for (int round = 0; round < Rounds; ++round) {
