@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -80,6 +81,16 @@ signals:
     void folderChanged(const QString &folder);
 
 private:
+    // A folder's view mode and entries, as refill() shows them.
+    struct FolderListing
+    {
+        DisplayMode mode = DisplayMode::Programs;
+        QList<LauncherItem> items;
+    };
+    static FolderListing listFolder(const QString &folder);
+    void startListing(const QString &folder);
+    FolderListing takeListing(const QString &folder);
+
     void buildWidgets();
     QWidget *buildCommandBar();
     void refill();
@@ -102,6 +113,9 @@ private:
     QString m_folder;
     DisplayMode m_mode = DisplayMode::Programs;
     LauncherClipboard m_clipboard;
+    // The start folder, listed on a worker thread while the window is built; taken by the first refill.
+    QString m_listingFolder;
+    std::future<FolderListing> m_listing;
     QFileSystemWatcher m_watcher;
     QTimer m_refillTimer;
     int m_refills = 0;
