@@ -26,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -114,6 +115,32 @@ void showFirstScreen(QListView *view)
     (void)view->grab();
 }
 
+// The CPU time of the whole process and of the calling thread: unlike the wall time, neither counts the
+// waits for a core, so they stay comparable on a machine busy with other work.
+struct CpuTimes
+{
+    qint64 process = 0;
+    qint64 thread = 0;
+
+    static CpuTimes now()
+    {
+        const auto read = [](clockid_t clock) {
+            timespec time{};
+            clock_gettime(clock, &time);
+            return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+        };
+        return {read(CLOCK_PROCESS_CPUTIME_ID), read(CLOCK_THREAD_CPUTIME_ID)};
+    }
+    CpuTimes since(const CpuTimes &start) const { return {process - start.process, thread - start.thread}; }
+};
+
+// What a round took: its wall time and its CPU time.
+struct Round
+{
+    qint64 wall = 0;
+    CpuTimes cpu;
+};
+
 std::vector<qint64> sorted(std::vector<qint64> times)
 {
     std::sort(times.begin(), times.end());
@@ -126,8 +153,9 @@ double ms(qint64 ns)
 }
 
 // From building the window to its first complete drawing.
-qint64 timeLauncher(const LauncherSetup &setup)
+Round timeLauncher(const LauncherSetup &setup)
 {
+    const CpuTimes cpu = CpuTimes::now();
     QElapsedTimer timer;
     timer.start();
     LauncherWindow window(setup);
@@ -135,7 +163,7 @@ qint64 timeLauncher(const LauncherSetup &setup)
     window.show();
     showFirstScreen(window.view());
     const QPixmap frame = window.grab();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const Round elapsed{timer.nsecsElapsed(), CpuTimes::now().since(cpu)};
     if (frame.isNull() || window.model()->rowCount() != Entries)
         qFatal("the launcher did not show the folder");
     // KYR_BENCH_SHOT=file.png keeps the first screen, to check that a change left the look alone.
@@ -144,8 +172,9 @@ qint64 timeLauncher(const LauncherSetup &setup)
     return elapsed;
 }
 
-qint64 timeBaseline(const QIcon &icon, QSize grid)
+Round timeBaseline(const QIcon &icon, QSize grid)
 {
+    const CpuTimes cpu = CpuTimes::now();
     QElapsedTimer timer;
     timer.start();
     QListWidget list;
@@ -161,7 +190,7 @@ qint64 timeBaseline(const QIcon &icon, QSize grid)
     list.show();
     showFirstScreen(&list);
     const QPixmap frame = list.grab();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const Round elapsed{timer.nsecsElapsed(), CpuTimes::now().since(cpu)};
     if (frame.isNull())
         qFatal("the baseline did not draw");
     return elapsed;
@@ -315,15 +344,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("KYR_BENCH_PROFILE")) {
         const bool base = qEnvironmentVariable("KYR_BENCH_PROFILE") == QLatin1String("baseline");
         for (int i = 0; i < ProfileRounds; ++i)
-            (void)(base ? timeBaseline(icon, grid) : timeLauncher(setup));
+            (void)(base ? timeBaseline(icon, grid) : timeLauncher(setup)).wall;
         return 0;
     }
     // The first round of each is cold (icon caches empty), the median of the rest warm.
     std::vector<qint64> launcherTimes, baselineTimes;
+    std::vector<qint64> launcherProcess, baselineProcess, launcherThread, baselineThread;
     for (int round = 0; round < Rounds; ++round) {
-        baselineTimes.push_back(timeBaseline(icon, grid));
-        launcherTimes.push_back(timeLauncher(setup));
+        const Round baseline = timeBaseline(icon, grid);
+        const Round launcher = timeLauncher(setup);
+        baselineTimes.push_back(baseline.wall);
+        launcherTimes.push_back(launcher.wall);
+        if (round > 0) {
+            baselineProcess.push_back(baseline.cpu.process);
+            baselineThread.push_back(baseline.cpu.thread);
+            launcherProcess.push_back(launcher.cpu.process);
+            launcherThread.push_back(launcher.cpu.thread);
+        }
     }
+    const auto median = [](const std::vector<qint64> &times) {
+        return QString::number(ms(sorted(times)[times.size() / 2]), 'f', 2);
+    };
     const qint64 coldLauncher = launcherTimes.front(), coldBaseline = baselineTimes.front();
     const std::vector<qint64> warmLauncher = sorted({launcherTimes.begin() + 1, launcherTimes.end()});
     const std::vector<qint64> warmBaseline = sorted({baselineTimes.begin() + 1, baselineTimes.end()});
@@ -340,7 +381,13 @@ int main(int argc, char **argv)
           << (ratio <= Goal ? "met" : "not met") << ")\n"
           << "  first (cold) round: launcher " << QString::number(ms(coldLauncher), 'f', 2)
           << " ms, baseline " << QString::number(ms(coldBaseline), 'f', 2) << " ms, ratio "
-          << QString::number(coldRatio, 'f', 2) << " (" << (coldRatio <= Goal ? "met" : "not met") << ")\n";
+          << QString::number(coldRatio, 'f', 2) << " (" << (coldRatio <= Goal ? "met" : "not met") << ")\n"
+          << "  fastest warm round: launcher " << QString::number(ms(warmLauncher.front()), 'f', 2)
+          << " ms, baseline " << QString::number(ms(warmBaseline.front()), 'f', 2) << " ms\n"
+          << "  CPU time of the warm rounds (waits for a core left out), all threads: launcher "
+          << median(launcherProcess) << " ms, baseline " << median(baselineProcess)
+          << " ms; the main thread: launcher " << median(launcherThread) << " ms, baseline "
+          << median(baselineThread) << " ms\n";
     opening(setup, icon, grid);
     parts(setup);
     scrolling(setup);
