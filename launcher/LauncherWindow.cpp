@@ -115,8 +115,27 @@ LauncherWindow::LauncherWindow(LauncherSetup setup, QWidget *parent)
     openPictureStore();
     reloadLook();
     openFolder(start);
-    // Written once the first screen is up; a start whose picture did not change writes nothing.
-    QTimer::singleShot(0, this, [this] { savePictureStore(); });
+    // Written once the first screen is up, not before it: a start whose picture did not change writes
+    // nothing, but still looks at its files and lets go of the store file. A window closed before that
+    // writes it as it goes.
+    m_view->viewport()->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_firstPainted)
+            m_saveAfterFirstPaint = true;
+        else
+            savePictureStore();
+    });
+}
+
+bool LauncherWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_view->viewport()) {
+        m_view->viewport()->removeEventFilter(this);
+        m_firstPainted = true;
+        if (m_saveAfterFirstPaint)
+            QTimer::singleShot(0, this, [this] { savePictureStore(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 LauncherWindow::FolderListing LauncherWindow::listFolder(const QString &folder)
@@ -158,7 +177,10 @@ void LauncherWindow::savePictureStore()
     m_pictureStore.reset();
 }
 
-LauncherWindow::~LauncherWindow() = default;
+LauncherWindow::~LauncherWindow()
+{
+    savePictureStore();
+}
 
 // Each text is looked up once while the launcher runs: without a language module every look-up would ask
 // the desktop over the bus.

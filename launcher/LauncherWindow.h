@@ -80,6 +80,9 @@ public:
 signals:
     void folderChanged(const QString &folder);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // A folder's view mode and entries, as refill() shows them.
     struct FolderListing
@@ -108,6 +111,8 @@ private:
     LauncherSetup m_setup;
     LauncherFiles m_files;
     std::unique_ptr<PictureStore> m_pictureStore; // the desktop picture of the last start, decoded
+    bool m_firstPainted = false;
+    bool m_saveAfterFirstPaint = false;
     LauncherLook m_look;
     std::unique_ptr<LauncherIcons> m_icons;
     QString m_folder;

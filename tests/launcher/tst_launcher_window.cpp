@@ -382,10 +382,17 @@ private slots:
         QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
     }
 
-    // The decoded desktop picture and bars are kept for the next start, and never outlive a change of
-    // their files.
+    // The decoded desktop picture and bars are kept for the next start (by a shown window once its first
+    // screen is drawn), and never outlive a change of their files.
+    void theDesktopPictureIsKeptForTheNextStartUntilItChanges_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("window not shown") << false;
+        QTest::newRow("window shown") << true;
+    }
     void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
     {
+        QFETCH(bool, shown);
         LauncherAppearance appearance = LauncherAppearance::missingFile();
         appearance.backgroundPicture = 1;
         appearance.transparency = 0;
@@ -402,6 +409,8 @@ private slots:
         const QString storeFile = cacheFolder() + QStringLiteral("launcher-start.pictures");
         {
             LauncherWindow window(setup());
+            if (shown)
+                window.show();
             QTRY_VERIFY(QFileInfo::exists(storeFile));
         }
         {
