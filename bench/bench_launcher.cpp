@@ -351,15 +351,15 @@ int main(int argc, char **argv)
     std::vector<qint64> launcherTimes, baselineTimes;
     std::vector<qint64> launcherProcess, baselineProcess, launcherThread, baselineThread;
     for (int round = 0; round < Rounds; ++round) {
-        const Round baseline = timeBaseline(icon, grid);
-        const Round launcher = timeLauncher(setup);
-        baselineTimes.push_back(baseline.wall);
-        launcherTimes.push_back(launcher.wall);
+        const Round baselineRound = timeBaseline(icon, grid);
+        const Round launcherRound = timeLauncher(setup);
+        baselineTimes.push_back(baselineRound.wall);
+        launcherTimes.push_back(launcherRound.wall);
         if (round > 0) {
-            baselineProcess.push_back(baseline.cpu.process);
-            baselineThread.push_back(baseline.cpu.thread);
-            launcherProcess.push_back(launcher.cpu.process);
-            launcherThread.push_back(launcher.cpu.thread);
+            baselineProcess.push_back(baselineRound.cpu.process);
+            baselineThread.push_back(baselineRound.cpu.thread);
+            launcherProcess.push_back(launcherRound.cpu.process);
+            launcherThread.push_back(launcherRound.cpu.thread);
         }
     }
     const auto median = [](const std::vector<qint64> &times) {

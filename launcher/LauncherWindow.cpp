@@ -38,6 +38,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <system_error>
+
 #include <sys/statvfs.h>
 
 namespace kyr {
@@ -149,7 +151,12 @@ LauncherWindow::FolderListing LauncherWindow::listFolder(const QString &folder)
 void LauncherWindow::startListing(const QString &folder)
 {
     m_listingFolder = folder;
-    m_listing = std::async(std::launch::async, &LauncherWindow::listFolder, folder);
+    try {
+        m_listing = std::async(std::launch::async, &LauncherWindow::listFolder, folder);
+    } catch (const std::system_error &) {
+        // No thread to be had: the folder is listed when it is opened.
+        qCInfo(lcLauncher) << "the start folder is listed without a worker thread";
+    }
 }
 
 // The listing started beforehand when it is of this folder, else the folder listed now.
