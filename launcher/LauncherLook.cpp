@@ -5,11 +5,16 @@
 #include "library/PictureLoader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <array>
 #include <functional>
+#include <memory>
+
+#include <dirent.h>
 
 namespace kyr {
 
@@ -46,6 +51,26 @@ QImage loadFirst(const QStringList &paths)
             return image;
     }
     return {};
+}
+
+// Whether an existing folder holds an entry of one of the names, ignoring case as the picture loader does:
+// one pass over the folder instead of a search for each name. True where the folder cannot be read, so
+// that the loader decides.
+bool mayHoldAnyOf(const QString &folder, std::initializer_list<QStringView> names)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+    if (!dir)
+        return true;
+    while (const dirent *entry = readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        for (QStringView wanted : names) {
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 using Finish = std::function<QImage(QImage)>;
@@ -194,8 +219,10 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth, Pic
     look.bottomTextColour = readableOn(look.bottomBar, look.textColour);
 
     if (a.usesBackgroundPicture()) {
-        look.background = loadFirst(
-            {folder + QStringLiteral("/Background.png"), folder + QStringLiteral("/Background.bmp")});
+        // Most themes have no picture of the launcher's own: a start need not search for it twice.
+        if (mayHoldAnyOf(folder, {u"Background.png", u"Background.bmp"}))
+            look.background = loadFirst(
+                {folder + QStringLiteral("/Background.png"), folder + QStringLiteral("/Background.bmp")});
         if (!look.background.isNull()) {
             look.backdrop = Backdrop::OwnPicture;
         } else {

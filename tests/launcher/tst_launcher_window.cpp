@@ -339,9 +339,12 @@ private slots:
         QTest::addColumn<bool>("own");
         QTest::addColumn<bool>("translucent");
         QTest::addColumn<int>("transparency");
-        QTest::newRow("desktop picture, tinted") << false << false << 40;
-        QTest::newRow("desktop picture, translucent") << false << true << 0;
-        QTest::newRow("own picture") << true << false << 0;
+        QTest::addColumn<QString>("ownName");
+        QTest::newRow("desktop picture, tinted") << false << false << 40 << QString();
+        QTest::newRow("desktop picture, translucent") << false << true << 0 << QString();
+        QTest::newRow("own picture") << true << false << 0 << QStringLiteral("Background.png");
+        QTest::newRow("own picture, name in other case")
+            << true << false << 0 << QStringLiteral("bACKGROUND.bmp");
     }
 
     void theViewDrawsTheBackdropOfTheLook()
@@ -349,14 +352,15 @@ private slots:
         QFETCH(bool, own);
         QFETCH(bool, translucent);
         QFETCH(int, transparency);
+        QFETCH(QString, ownName);
         QImage picture(150, 200, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgba(x, y, 255 - x, translucent ? (x + y) % 256 : 255));
         QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
-        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + QStringLiteral("/Background.png")
+        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + u'/' + ownName
                                  : m_theme + QStringLiteral(".png"),
-                             "PNG"));
+                             ownName.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG"));
         LauncherAppearance appearance = LauncherAppearance::missingFile();
         appearance.backgroundPicture = 1;
         appearance.transparency = transparency;
