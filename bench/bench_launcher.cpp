@@ -2,7 +2,9 @@
 // against a minimal Qt window showing 500 plain icons in the same grid (both measured in this run, the
 // same way: from building the window to its first complete drawing), and how long a frame of scrolling
 // takes. Prints the figures and the goal; run it by hand (offscreen unless QT_QPA_PLATFORM says otherwise).
+// KYR_BENCH_PROFILE=launcher (or =baseline) only starts that window again and again (warm), for a profiler.
 #include "common/Shortcut.h"
+#include "desktop/render/PictureStore.h"
 #include "launcher/LauncherIcons.h"
 #include "launcher/LauncherLook.h"
 #include "launcher/LauncherModel.h"
@@ -24,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -34,6 +37,7 @@ namespace {
 const QSize Screen(480, 640);
 constexpr int Entries = 500;
 constexpr int Rounds = 15;
+constexpr int ProfileRounds = 300;
 constexpr int ScrollFrames = 200;
 constexpr int ScrollStep = 6;
 constexpr double Goal = 1.5;
@@ -111,6 +115,32 @@ void showFirstScreen(QListView *view)
     (void)view->grab();
 }
 
+// The CPU time of the whole process and of the calling thread: unlike the wall time, neither counts the
+// waits for a core, so they stay comparable on a machine busy with other work.
+struct CpuTimes
+{
+    qint64 process = 0;
+    qint64 thread = 0;
+
+    static CpuTimes now()
+    {
+        const auto read = [](clockid_t clock) {
+            timespec time{};
+            clock_gettime(clock, &time);
+            return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+        };
+        return {read(CLOCK_PROCESS_CPUTIME_ID), read(CLOCK_THREAD_CPUTIME_ID)};
+    }
+    CpuTimes since(const CpuTimes &start) const { return {process - start.process, thread - start.thread}; }
+};
+
+// What a round took: its wall time and its CPU time.
+struct Round
+{
+    qint64 wall = 0;
+    CpuTimes cpu;
+};
+
 std::vector<qint64> sorted(std::vector<qint64> times)
 {
     std::sort(times.begin(), times.end());
@@ -123,8 +153,9 @@ double ms(qint64 ns)
 }
 
 // From building the window to its first complete drawing.
-qint64 timeLauncher(const LauncherSetup &setup)
+Round timeLauncher(const LauncherSetup &setup)
 {
+    const CpuTimes cpu = CpuTimes::now();
     QElapsedTimer timer;
     timer.start();
     LauncherWindow window(setup);
@@ -132,7 +163,7 @@ qint64 timeLauncher(const LauncherSetup &setup)
     window.show();
     showFirstScreen(window.view());
     const QPixmap frame = window.grab();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const Round elapsed{timer.nsecsElapsed(), CpuTimes::now().since(cpu)};
     if (frame.isNull() || window.model()->rowCount() != Entries)
         qFatal("the launcher did not show the folder");
     // KYR_BENCH_SHOT=file.png keeps the first screen, to check that a change left the look alone.
@@ -141,8 +172,9 @@ qint64 timeLauncher(const LauncherSetup &setup)
     return elapsed;
 }
 
-qint64 timeBaseline(const QIcon &icon, QSize grid)
+Round timeBaseline(const QIcon &icon, QSize grid)
 {
+    const CpuTimes cpu = CpuTimes::now();
     QElapsedTimer timer;
     timer.start();
     QListWidget list;
@@ -158,7 +190,7 @@ qint64 timeBaseline(const QIcon &icon, QSize grid)
     list.show();
     showFirstScreen(&list);
     const QPixmap frame = list.grab();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const Round elapsed{timer.nsecsElapsed(), CpuTimes::now().since(cpu)};
     if (frame.isNull())
         qFatal("the baseline did not draw");
     return elapsed;
@@ -178,6 +210,11 @@ void parts(const LauncherSetup &setup)
         return ms(sorted(times)[times.size() / 2]);
     };
     const double look = timed([&] { (void)LauncherLook::load(setup.themeFolder, Screen.width()); });
+    // As a start does it: the decoded (and tinted) pictures of the last start, taken from its store.
+    const double keptLook = timed([&] {
+        PictureStore store(cacheFolder() + QStringLiteral("launcher-start.pictures"));
+        (void)LauncherLook::load(setup.themeFolder, Screen.width(), &store);
+    });
     QList<LauncherItem> items;
     const double listing =
         timed([&] { items = listLauncherFolder(setup.startFolder, readDisplayMode(setup.startFolder)); });
@@ -186,9 +223,9 @@ void parts(const LauncherSetup &setup)
         for (int i = 0; i < 24 && i < items.size(); ++i)
             (void)icons.iconFor(setup.startFolder, items.at(i));
     });
-    out() << "  parts: look " << QString::number(look, 'f', 2) << " ms, listing "
-          << QString::number(listing, 'f', 2) << " ms, icons of one screen "
-          << QString::number(iconsMs, 'f', 2) << " ms\n";
+    out() << "  parts: look " << QString::number(look, 'f', 2) << " ms (from the store of the last start "
+          << QString::number(keptLook, 'f', 2) << " ms), listing " << QString::number(listing, 'f', 2)
+          << " ms, icons of one screen " << QString::number(iconsMs, 'f', 2) << " ms\n";
 }
 
 // Opening a folder in a running launcher (listing it and drawing its first screen), against filling a
@@ -304,12 +341,30 @@ int main(int argc, char **argv)
     const QIcon icon(QPixmap::fromImage(plain));
     const QSize grid(plain.width() + 42, plain.height() + 42);
 
+    if (qEnvironmentVariableIsSet("KYR_BENCH_PROFILE")) {
+        const bool base = qEnvironmentVariable("KYR_BENCH_PROFILE") == QLatin1String("baseline");
+        for (int i = 0; i < ProfileRounds; ++i)
+            (void)(base ? timeBaseline(icon, grid) : timeLauncher(setup)).wall;
+        return 0;
+    }
     // The first round of each is cold (icon caches empty), the median of the rest warm.
     std::vector<qint64> launcherTimes, baselineTimes;
+    std::vector<qint64> launcherProcess, baselineProcess, launcherThread, baselineThread;
     for (int round = 0; round < Rounds; ++round) {
-        baselineTimes.push_back(timeBaseline(icon, grid));
-        launcherTimes.push_back(timeLauncher(setup));
+        const Round baselineRound = timeBaseline(icon, grid);
+        const Round launcherRound = timeLauncher(setup);
+        baselineTimes.push_back(baselineRound.wall);
+        launcherTimes.push_back(launcherRound.wall);
+        if (round > 0) {
+            baselineProcess.push_back(baselineRound.cpu.process);
+            baselineThread.push_back(baselineRound.cpu.thread);
+            launcherProcess.push_back(launcherRound.cpu.process);
+            launcherThread.push_back(launcherRound.cpu.thread);
+        }
     }
+    const auto median = [](const std::vector<qint64> &times) {
+        return QString::number(ms(sorted(times)[times.size() / 2]), 'f', 2);
+    };
     const qint64 coldLauncher = launcherTimes.front(), coldBaseline = baselineTimes.front();
     const std::vector<qint64> warmLauncher = sorted({launcherTimes.begin() + 1, launcherTimes.end()});
     const std::vector<qint64> warmBaseline = sorted({baselineTimes.begin() + 1, baselineTimes.end()});
@@ -326,7 +381,13 @@ int main(int argc, char **argv)
           << (ratio <= Goal ? "met" : "not met") << ")\n"
           << "  first (cold) round: launcher " << QString::number(ms(coldLauncher), 'f', 2)
           << " ms, baseline " << QString::number(ms(coldBaseline), 'f', 2) << " ms, ratio "
-          << QString::number(coldRatio, 'f', 2) << " (" << (coldRatio <= Goal ? "met" : "not met") << ")\n";
+          << QString::number(coldRatio, 'f', 2) << " (" << (coldRatio <= Goal ? "met" : "not met") << ")\n"
+          << "  fastest warm round: launcher " << QString::number(ms(warmLauncher.front()), 'f', 2)
+          << " ms, baseline " << QString::number(ms(warmBaseline.front()), 'f', 2) << " ms\n"
+          << "  CPU time of the warm rounds (waits for a core left out), all threads: launcher "
+          << median(launcherProcess) << " ms, baseline " << median(baselineProcess)
+          << " ms; the main thread: launcher " << median(launcherThread) << " ms, baseline "
+          << median(baselineThread) << " ms\n";
     opening(setup, icon, grid);
     parts(setup);
     scrolling(setup);

@@ -5,10 +5,16 @@
 #include "library/PictureLoader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <array>
+#include <functional>
+#include <memory>
+
+#include <dirent.h>
 
 namespace kyr {
 
@@ -18,6 +24,8 @@ constexpr int BaseWidth = 240;
 constexpr int BaseTopBar = 24;
 constexpr int BaseBottomBar = 20;
 constexpr int BaseTab = 60;
+// A background colour that is the transparent key lays no tint.
+constexpr QRgb TintKeyColour = qRgb(0, 128, 128);
 
 int scaleFor(int width)
 {
@@ -45,26 +53,63 @@ QImage loadFirst(const QStringList &paths)
     return {};
 }
 
-// The first of the paths that loads, taken from the store when it holds that very file unchanged.
-QImage loadFirstKept(const QStringList &paths, PictureStore *store)
+// Whether an existing folder holds an entry of one of the names, ignoring case as the picture loader does:
+// one pass over the folder instead of a search for each name. True where the folder cannot be read, so
+// that the loader decides.
+bool mayHoldAnyOf(const QString &folder, std::initializer_list<QStringView> names)
 {
+    if (!QFileInfo(folder).isDir())
+        return true;
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+    if (!dir)
+        return true;
+    while (const dirent *entry = readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        for (QStringView wanted : names) {
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+using Finish = std::function<QImage(QImage)>;
+
+// The first of the paths that loads, as finish makes it (as decoded without one), taken from the store when
+// it holds that very file unchanged, finished the same way: variant names what finish does to the picture
+// (0 for nothing), so the store never gives a picture finished otherwise.
+QImage loadFirstKept(const QStringList &paths, PictureStore *store, quint32 variant = 0,
+                     const Finish &finish = {})
+{
+    const auto finished = [&finish](QImage image) { return finish ? finish(std::move(image)) : image; };
     if (!store)
-        return loadFirst(paths);
+        return finished(loadFirst(paths));
     for (const QString &path : paths) {
         const qint64 decodedAt = wallClockNs();
         const FileStamp stamp = FileStamp::of(path);
-        QImage image = store->find(path, {}, stamp);
+        QImage image = store->findMapped(path, {}, stamp, variant);
         if (!image.isNull()) {
-            store->keepStored(path, {});
+            store->keepStored(path, {}, variant);
             return image;
         }
         image = loadPicture(path, {});
         if (!image.isNull()) {
-            store->keep(path, {}, stamp, decodedAt, image);
+            image = finished(std::move(image));
+            store->keep(path, {}, stamp, decodedAt, image, variant);
             return image;
         }
     }
     return {};
+}
+
+// What tintedPicture() does to a picture, as a variant for the store: 0 where it leaves the picture alone,
+// else the colour and the (bounded) transparency.
+quint32 tintVariant(const QColor &colour, int transparency)
+{
+    if (transparency <= 0 || colour.rgb() == TintKeyColour)
+        return 0;
+    constexpr int TransparencyShift = 24;
+    return quint32(qMin(transparency, 100)) << TransparencyShift | (colour.rgb() & RGB_MASK);
 }
 
 } // namespace
@@ -121,7 +166,7 @@ QImage tintedPicture(QImage picture, const QColor &colour, int transparency)
         return picture;
     // The colour laid over every pixel at (100 - transparency) percent, in the integer steps of the
     // library's translucent drawing; a colour that is the transparent key lays nothing.
-    if (colour.rgb() == qRgb(0, 128, 128))
+    if (colour.rgb() == TintKeyColour)
         return picture;
     const int p = 100 - qBound(0, transparency, 100);
     // A picture handed over in this format is tinted where it lies, without a copy.
@@ -174,18 +219,23 @@ LauncherLook LauncherLook::load(const QString &themeFolder, int screenWidth, Pic
     look.bottomTextColour = readableOn(look.bottomBar, look.textColour);
 
     if (a.usesBackgroundPicture()) {
-        look.background = loadFirst(
-            {folder + QStringLiteral("/Background.png"), folder + QStringLiteral("/Background.bmp")});
+        // Most themes have no picture of the launcher's own: a start need not search for it twice.
+        if (mayHoldAnyOf(folder, {u"Background.png", u"Background.bmp"}))
+            look.background = loadFirst(
+                {folder + QStringLiteral("/Background.png"), folder + QStringLiteral("/Background.bmp")});
         if (!look.background.isNull()) {
             look.backdrop = Backdrop::OwnPicture;
         } else {
-            look.background = loadFirstKept(
-                {themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")}, store);
-            if (!look.background.isNull()) {
-                look.background =
-                    tintedPicture(std::move(look.background), look.backgroundColour, a.transparency);
+            // Kept tinted: a start with the same picture and colours neither decodes nor tints it.
+            const QColor colour = look.backgroundColour;
+            const int transparency = a.transparency;
+            look.background =
+                loadFirstKept({themeFolder + QStringLiteral(".png"), themeFolder + QStringLiteral(".bmp")},
+                              store, tintVariant(colour, transparency), [&](QImage picture) {
+                                  return tintedPicture(std::move(picture), colour, transparency);
+                              });
+            if (!look.background.isNull())
                 look.backdrop = Backdrop::DesktopPicture;
-            }
         }
     }
     if (look.background.isNull())

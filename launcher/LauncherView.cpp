@@ -184,6 +184,8 @@ void LauncherView::applyLook(const LauncherLook &look, int iconSize, int windowT
     setFont(look.font);
     static_cast<ItemDelegate *>(itemDelegate())->setLook(&look, grid, iconSize);
     m_stretched = QImage();
+    // The backdrop covers every pixel of the view: the window need not fill its background under it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->update();
 }
 

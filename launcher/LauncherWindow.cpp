@@ -38,6 +38,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <system_error>
+
 #include <sys/statvfs.h>
 
 namespace kyr {
@@ -77,6 +79,15 @@ QRect windowRect()
     return screen ? screen->availableGeometry() : QRect(0, 0, 240, 320);
 }
 
+// The folder as the launcher opens it: cleaned, and the root where it is no folder or too long.
+QString openableFolder(const QString &folder)
+{
+    const QString clean = cleanFolder(folder);
+    if (!fitsPathBuffer(clean) || !QFileInfo(clean).isDir())
+        return QStringLiteral("/");
+    return clean;
+}
+
 QIcon themedIcon(const char *name, QStyle::StandardPixmap fallback, const QStyle *style)
 {
     return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
@@ -94,17 +105,69 @@ LauncherWindow::LauncherWindow(LauncherSetup setup, QWidget *parent)
     connect(&m_refillTimer, &QTimer::timeout, this, [this] { refill(); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_refillTimer.start(); });
 
+    QString start = m_setup.startFolder;
+    if (!m_setup.startedWithFolder)
+        start = readLastFolder(lastFolderCachePath(m_setup.dataRoot));
+    // Listing a large folder asks the file system about many entries: that goes on beside building the
+    // window and reading the look.
+    startListing(openableFolder(start));
+
     setGeometry(windowRect());
     buildWidgets();
     openPictureStore();
     reloadLook();
-
-    QString start = m_setup.startFolder;
-    if (!m_setup.startedWithFolder)
-        start = readLastFolder(lastFolderCachePath(m_setup.dataRoot));
     openFolder(start);
-    // Written once the first screen is up; a start whose picture did not change writes nothing.
-    QTimer::singleShot(0, this, [this] { savePictureStore(); });
+    // Written once the first screen is up, not before it: a start whose picture did not change writes
+    // nothing, but still looks at its files and lets go of the store file. A window closed before that
+    // writes it as it goes.
+    m_view->viewport()->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_firstPainted)
+            m_saveAfterFirstPaint = true;
+        else
+            savePictureStore();
+    });
+}
+
+bool LauncherWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_view->viewport()) {
+        m_view->viewport()->removeEventFilter(this);
+        m_firstPainted = true;
+        if (m_saveAfterFirstPaint)
+            QTimer::singleShot(0, this, [this] { savePictureStore(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+LauncherWindow::FolderListing LauncherWindow::listFolder(const QString &folder)
+{
+    FolderListing listing;
+    listing.mode = readDisplayMode(folder);
+    listing.items = listLauncherFolder(folder, listing.mode);
+    return listing;
+}
+
+void LauncherWindow::startListing(const QString &folder)
+{
+    m_listingFolder = folder;
+    try {
+        m_listing = std::async(std::launch::async, &LauncherWindow::listFolder, folder);
+    } catch (const std::system_error &) {
+        // No thread to be had: the folder is listed when it is opened.
+        qCInfo(lcLauncher) << "the start folder is listed without a worker thread";
+    }
+}
+
+// The listing started beforehand when it is of this folder, else the folder listed now.
+LauncherWindow::FolderListing LauncherWindow::takeListing(const QString &folder)
+{
+    if (m_listing.valid()) {
+        std::future<FolderListing> started = std::move(m_listing);
+        if (m_listingFolder == folder)
+            return started.get();
+    }
+    return listFolder(folder);
 }
 
 void LauncherWindow::openPictureStore()
@@ -121,7 +184,10 @@ void LauncherWindow::savePictureStore()
     m_pictureStore.reset();
 }
 
-LauncherWindow::~LauncherWindow() = default;
+LauncherWindow::~LauncherWindow()
+{
+    savePictureStore();
+}
 
 // Each text is looked up once while the launcher runs: without a language module every look-up would ask
 // the desktop over the bus.
@@ -253,10 +319,7 @@ void LauncherWindow::reloadLook()
 
 void LauncherWindow::openFolder(const QString &folder)
 {
-    QString clean = cleanFolder(folder);
-    if (!fitsPathBuffer(clean) || !QFileInfo(clean).isDir())
-        clean = QStringLiteral("/");
-    m_folder = clean;
+    m_folder = openableFolder(folder);
     refill();
     const QString name = folderName(m_folder);
     setWindowTitle(name.isEmpty() ? text(TextRoot) : name);
@@ -272,10 +335,11 @@ void LauncherWindow::refill()
                                  : QString();
     const int scroll = m_model->folder() == m_folder ? m_view->verticalScrollBar()->value() : 0;
     const bool sameFolder = m_model->folder() == m_folder;
-    m_mode = readDisplayMode(m_folder);
+    FolderListing listing = takeListing(m_folder);
+    m_mode = listing.mode;
     m_showPrograms->setChecked(m_mode == DisplayMode::Programs);
     m_showAll->setChecked(m_mode == DisplayMode::All);
-    m_model->setItems(m_folder, listLauncherFolder(m_folder, m_mode));
+    m_model->setItems(m_folder, std::move(listing.items));
     ++m_refills;
     if (sameFolder) {
         const int row = m_model->rowOf(selected);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -79,7 +80,20 @@ public:
 signals:
     void folderChanged(const QString &folder);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A folder's view mode and entries, as refill() shows them.
+    struct FolderListing
+    {
+        DisplayMode mode = DisplayMode::Programs;
+        QList<LauncherItem> items;
+    };
+    static FolderListing listFolder(const QString &folder);
+    void startListing(const QString &folder);
+    FolderListing takeListing(const QString &folder);
+
     void buildWidgets();
     QWidget *buildCommandBar();
     void refill();
@@ -97,11 +111,16 @@ private:
     LauncherSetup m_setup;
     LauncherFiles m_files;
     std::unique_ptr<PictureStore> m_pictureStore; // the desktop picture of the last start, decoded
+    bool m_firstPainted = false;
+    bool m_saveAfterFirstPaint = false;
     LauncherLook m_look;
     std::unique_ptr<LauncherIcons> m_icons;
     QString m_folder;
     DisplayMode m_mode = DisplayMode::Programs;
     LauncherClipboard m_clipboard;
+    // The start folder, listed on a worker thread while the window is built; taken by the first refill.
+    QString m_listingFolder;
+    std::future<FolderListing> m_listing;
     QFileSystemWatcher m_watcher;
     QTimer m_refillTimer;
     int m_refills = 0;

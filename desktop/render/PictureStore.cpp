@@ -15,7 +15,9 @@ namespace kyr {
 namespace {
 
 constexpr char Magic[8] = {'K', 'Y', 'R', 'P', 'I', 'C', 'S', '\n'};
-constexpr quint32 Version = 1;
+// Version 1 had no variants (its records' last field was always 0); it is still read.
+constexpr quint32 Version = 2;
+constexpr quint32 VersionWithoutVariants = 1;
 // Written as a native number: a file from a machine of the other byte order reads back swapped.
 constexpr quint32 ByteOrderMark = 0x01020304;
 constexpr int MaxSide = 16384;
@@ -47,7 +49,7 @@ struct Record
     qint32 bytesPerLine;
     qint32 format;
     quint32 pathLength;
-    quint32 reserved;
+    quint32 variant;
 };
 static_assert(sizeof(Record) == 80);
 
@@ -210,15 +212,16 @@ bool PictureStore::parse()
     Cursor cursor(m_bytes, m_size);
     Header header{};
     if (!cursor.read(header) || std::memcmp(header.magic, Magic, sizeof Magic) != 0 ||
-        header.version != Version || header.byteOrderMark != ByteOrderMark || header.reserved != 0 ||
-        header.count > quint32(MaxEntries))
+        (header.version != Version && header.version != VersionWithoutVariants) ||
+        header.byteOrderMark != ByteOrderMark || header.reserved != 0 || header.count > quint32(MaxEntries))
         return false;
     m_stored.reserve(qsizetype(header.count));
     for (quint32 i = 0; i < header.count; ++i) {
         Record record{};
         if (!cursor.read(record) || !storableFormat(record.format) ||
             !storableSize(record.width, record.height) ||
-            record.bytesPerLine != record.width * BytesPerPixel || record.size < 0 || record.pathLength == 0)
+            record.bytesPerLine != record.width * BytesPerPixel || record.size < 0 ||
+            record.pathLength == 0 || (header.version == VersionWithoutVariants && record.variant != 0))
             return false;
         const qsizetype pathOffset = cursor.offset();
         if (!cursor.skip(record.pathLength))
@@ -234,7 +237,7 @@ bool PictureStore::parse()
         stored.pixelOffset = cursor.offset();
         if (!cursor.skip(pixelBytes(record.width, record.height)))
             return false;
-        const Key key{path, QSize(record.maxWidth, record.maxHeight)};
+        const Key key{path, QSize(record.maxWidth, record.maxHeight), record.variant};
         if (m_stored.contains(key))
             return false;
         m_stored.insert(key, stored);
@@ -254,9 +257,58 @@ QImage PictureStore::storedImage(const Stored &stored) const
     return image;
 }
 
-QImage PictureStore::find(const QString &path, QSize maxSize, const FileStamp &stamp) const
+namespace {
+
+// A part of the store file mapped on its own, for an image that reads its pixels from it.
+struct PixelMapping
 {
-    const auto found = m_stored.constFind(Key{path, maxSize});
+    void *start = nullptr;
+    size_t length = 0;
+};
+
+void unmapPixels(void *info)
+{
+    auto *mapping = static_cast<PixelMapping *>(info);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
+} // namespace
+
+QImage PictureStore::mappedImage(const Stored &stored) const
+{
+    if (!m_read.isEmpty() || !m_file.isOpen())
+        return storedImage(stored);
+    const qsizetype from = stored.pixelOffset - stored.pixelOffset % pageSize();
+    const size_t length = size_t(stored.pixelOffset - from + pixelBytes(stored.width, stored.height));
+    void *start = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, m_file.handle(), off_t(from));
+    if (start == MAP_FAILED)
+        return storedImage(stored);
+    // The picture is about to be drawn whole: its pages are mapped in one call (older kernels fault them in).
+    madvise(start, length, MADV_POPULATE_READ);
+    auto *mapping = new PixelMapping{start, length};
+    const QImage image(static_cast<const uchar *>(start) + (stored.pixelOffset - from), stored.width,
+                       stored.height, qsizetype(stored.width) * BytesPerPixel, stored.format, unmapPixels,
+                       mapping);
+    if (image.isNull()) {
+        unmapPixels(mapping);
+        return storedImage(stored);
+    }
+    return image;
+}
+
+QImage PictureStore::findMapped(const QString &path, QSize maxSize, const FileStamp &stamp,
+                                quint32 variant) const
+{
+    const auto found = m_stored.constFind(Key{path, maxSize, variant});
+    if (found == m_stored.constEnd() || found->stamp != stamp)
+        return {};
+    return mappedImage(*found);
+}
+
+QImage PictureStore::find(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant) const
+{
+    const auto found = m_stored.constFind(Key{path, maxSize, variant});
     if (found == m_stored.constEnd() || found->stamp != stamp)
         return {};
     return storedImage(*found);
@@ -274,17 +326,17 @@ void PictureStore::put(Kept kept)
 }
 
 void PictureStore::keep(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs,
-                        QImage image)
+                        QImage image, quint32 variant)
 {
     if (path.isEmpty() || !stamp.exists() || image.isNull() || !storableFormat(image.format()) ||
         !storableSize(image.width(), image.height()))
         return;
-    put(Kept{Key{path, maxSize}, stamp, decodedAtNs, std::move(image), nullptr});
+    put(Kept{Key{path, maxSize, variant}, stamp, decodedAtNs, std::move(image), nullptr});
 }
 
-bool PictureStore::keepStored(const QString &path, QSize maxSize)
+bool PictureStore::keepStored(const QString &path, QSize maxSize, quint32 variant)
 {
-    const Key key{path, maxSize};
+    const Key key{path, maxSize, variant};
     const auto found = m_stored.constFind(key);
     if (found == m_stored.constEnd())
         return false;
@@ -357,6 +409,7 @@ bool PictureStore::save()
         record.bytesPerLine = width * BytesPerPixel;
         record.format = int(format);
         record.pathLength = quint32(path.size());
+        record.variant = kept->key.variant;
         out.write(&record, sizeof record);
         out.write(path.constData(), path.size());
         out.pad(path.size());

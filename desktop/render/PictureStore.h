@@ -24,8 +24,12 @@ qint64 wallClockNs();
 //
 // The file is a cache of this machine, never shared, so it is written in native byte order: a header (magic,
 // version, byte-order mark, entry count) and then the entries, each a fixed record (stamp, decoding time,
-// size limit, geometry and format of the image, length of the path), the path as UTF-8 and the pixels,
-// every part padded to 8 bytes.
+// size limit, geometry and format of the image, length of the path, variant), the path as UTF-8 and the
+// pixels, every part padded to 8 bytes.
+//
+// Besides the picture as decoded, a caller may keep what it made of it (tinted, made opaque, ...), told
+// apart by a variant number of its own choosing: 0 is the picture as decoded. The variant must say
+// everything the result depends on besides the file, so that a change of those settings misses.
 class PictureStore
 {
 public:
@@ -47,15 +51,22 @@ public:
     // The stored picture of path as loadPicture(path, maxSize) gave it when it was decoded, provided that
     // stamp (FileStamp::of(path), taken by the caller before it would decode) equals the stored one; null
     // otherwise. The image owns its pixels: it outlives the store.
-    QImage find(const QString &path, QSize maxSize, const FileStamp &stamp) const;
+    QImage find(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant = 0) const;
+    // Like find(), but the image reads its pixels straight from the store file instead of a copy: the file
+    // stays mapped for as long as the image (or a copy of it) lives, also after the store is gone. For a
+    // picture that is drawn as it is: the image is read-only, a change copies it first. The store file is
+    // only ever replaced whole (a new file renamed over it), which leaves a mapped one alone. Copies where
+    // the file could not be mapped.
+    QImage findMapped(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant = 0) const;
 
     // Remembers a freshly decoded picture for the next save(): stamp as taken before decoding, decodedAtNs
     // the wallClockNs() taken right before the stamp. Null images and formats other than 32-bit RGB are
     // not kept. A later keep of the same path and size replaces an earlier one.
-    void keep(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs, QImage image);
+    void keep(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs, QImage image,
+              quint32 variant = 0);
     // Remembers the stored picture that find() gave, with its stored stamp and time; false when the store
     // holds no such picture.
-    bool keepStored(const QString &path, QSize maxSize);
+    bool keepStored(const QString &path, QSize maxSize, quint32 variant = 0);
 
     // Writes the kept pictures in the order they were kept, replacing the file atomically, and leaves out
     // every picture whose file changed since its stamp was taken or had changed too close to its decoding,
@@ -68,10 +79,11 @@ private:
     {
         QString path;
         QSize maxSize;
+        quint32 variant = 0;
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed = 0) noexcept
         {
-            return qHashMulti(seed, key.path, key.maxSize.width(), key.maxSize.height());
+            return qHashMulti(seed, key.path, key.maxSize.width(), key.maxSize.height(), key.variant);
         }
     };
     // A picture read from the file: its pixels stay in the file's bytes until they are asked for.
@@ -97,6 +109,7 @@ private:
     bool parse();
     void forgetFile();
     QImage storedImage(const Stored &stored) const;
+    QImage mappedImage(const Stored &stored) const;
     std::vector<const Kept *> entriesToWrite() const;
     bool unchanged(const std::vector<const Kept *> &entries) const;
     void put(Kept kept);

@@ -153,13 +153,41 @@ private slots:
         QCOMPARE(foundWhole, whole);
     }
 
+    // A mapped picture reads the store file's pixels: it equals the copy, outlives the store and the
+    // replacement of its file, and a change to it leaves the file alone.
+    void mappedPicturesOutliveTheStoreAndItsFile()
+    {
+        Fixture fixture;
+        const QImage decoded = fixture.saveOne();
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        QImage mapped;
+        {
+            PictureStore store(fixture.storeFile());
+            mapped = store.findMapped(path, ScreenSize, FileStamp::of(path));
+            QVERIFY(store.findMapped(path, ScreenSize, FileStamp::of(path), 1).isNull());
+            QVERIFY(store.findMapped(path, QSize(1, 1), FileStamp::of(path)).isNull());
+        }
+        QCOMPARE(mapped, decoded);
+        {
+            PictureStore store(fixture.storeFile());
+            QVERIFY(store.save()); // nothing kept: the file is replaced by an empty store
+        }
+        QCOMPARE(PictureStore(fixture.storeFile()).storedCount(), 0);
+        QCOMPARE(mapped, decoded);
+
+        const QImage copy = mapped;
+        mapped.setPixel(3, 4, qRgba(1, 2, 3, 255));
+        QCOMPARE(mapped.pixel(3, 4), qRgba(1, 2, 3, 255));
+        QCOMPARE(copy, decoded);
+    }
+
     void changedFilesAreNotGiven_data()
     {
         QTest::addColumn<QString>("change");
         for (const char *change :
-             {"other size limit", "other path", "rewritten larger", "rewritten, same size and time",
-              "permissions changed", "replaced by rename", "deleted", "stamp: modified", "stamp: changed",
-              "stamp: size", "stamp: inode", "stamp: device"})
+             {"other size limit", "other variant", "other path", "rewritten larger",
+              "rewritten, same size and time", "permissions changed", "replaced by rename", "deleted",
+              "stamp: modified", "stamp: changed", "stamp: size", "stamp: inode", "stamp: device"})
             QTest::newRow(change) << QString::fromLatin1(change);
     }
     void changedFilesAreNotGiven()
@@ -169,6 +197,7 @@ private slots:
         fixture.saveOne();
         QString path = fixture.path(QStringLiteral("a.png"));
         QSize maxSize = ScreenSize;
+        quint32 variant = 0;
         QVERIFY(!PictureStore(fixture.storeFile()).find(path, maxSize, FileStamp::of(path)).isNull());
 
         const QByteArray bytes = [&] {
@@ -180,6 +209,8 @@ private slots:
         QThread::msleep(20);
         if (change == QLatin1String("other size limit")) {
             maxSize = QSize(120, 160);
+        } else if (change == QLatin1String("other variant")) {
+            variant = 1;
         } else if (change == QLatin1String("other path")) {
             QVERIFY(QFile::copy(path, fixture.path(QStringLiteral("b.png"))));
             path = fixture.path(QStringLiteral("b.png"));
@@ -219,7 +250,70 @@ private slots:
         } else {
             stamp = FileStamp::of(path);
         }
-        QVERIFY(PictureStore(fixture.storeFile()).find(path, maxSize, stamp).isNull());
+        QVERIFY(PictureStore(fixture.storeFile()).find(path, maxSize, stamp, variant).isNull());
+    }
+
+    // What a caller made of a picture is kept beside the picture itself, and each comes back only for its
+    // own variant.
+    void variantsAreKeptApart()
+    {
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("a.png"), testPicture(40, 30));
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        const FileStamp stamp = FileStamp::of(path);
+        QImage made = testPicture(40, 30).convertToFormat(QImage::Format_RGB32);
+        made.invertPixels();
+        QImage decoded;
+        {
+            PictureStore store(fixture.storeFile());
+            decoded = fixture.keepDecoded(store, QStringLiteral("a.png"));
+            store.keep(path, ScreenSize, stamp, settledTime(stamp), made, 7);
+            QVERIFY(store.save());
+        }
+        PictureStore store(fixture.storeFile());
+        QCOMPARE(store.storedCount(), 2);
+        QCOMPARE(store.find(path, ScreenSize, stamp), decoded);
+        QCOMPARE(store.find(path, ScreenSize, stamp, 7), made);
+        QVERIFY(store.find(path, ScreenSize, stamp, 8).isNull());
+        // Keeping one of them drops the other from the file.
+        QVERIFY(store.keepStored(path, ScreenSize, 7));
+        QVERIFY(!store.keepStored(path, ScreenSize, 8));
+        QVERIFY(store.save());
+        PictureStore kept(fixture.storeFile());
+        QCOMPARE(kept.storedCount(), 1);
+        QCOMPARE(kept.find(path, ScreenSize, stamp, 7), made);
+    }
+
+    // Files of the first version, which had no variants, are still read; a variant in such a file means
+    // the file is damaged.
+    void filesOfTheFirstVersionAreRead_data()
+    {
+        QTest::addColumn<quint32>("version");
+        QTest::addColumn<quint32>("variant");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("version 1") << 1u << 0u << 1;
+        QTest::newRow("version 1 with a variant") << 1u << 5u << 0;
+        QTest::newRow("version 2 with a variant") << 2u << 5u << 1;
+    }
+    void filesOfTheFirstVersionAreRead()
+    {
+        QFETCH(quint32, version);
+        QFETCH(quint32, variant);
+        QFETCH(int, expected);
+        Fixture fixture;
+        const QImage image = fixture.saveOne();
+        QByteArray bytes = fixture.readStoreFile();
+        constexpr qsizetype VersionOffset = 8;
+        constexpr qsizetype VariantOffset = 24 + 76;
+        std::memcpy(bytes.data() + VersionOffset, &version, sizeof version);
+        std::memcpy(bytes.data() + VariantOffset, &variant, sizeof variant);
+        fixture.writeStoreFile(bytes);
+
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        PictureStore store(fixture.storeFile());
+        QCOMPARE(store.storedCount(), expected);
+        const QImage found = store.find(path, ScreenSize, FileStamp::of(path), variant);
+        QCOMPARE(found, expected ? image : QImage());
     }
 
     void unsettledOrChangedEntriesAreNotWritten_data()
@@ -333,7 +427,7 @@ private slots:
         row("last byte missing", "truncate", -1);
         row("trailing bytes", "append");
         row("wrong magic", "set", 0, 0x41414141);
-        row("other version", "set", 8, 2);
+        row("other version", "set", 8, 3);
         row("other byte order", "set", 12, 0x04030201);
         row("huge count", "set", 16, 0xffffffff);
         row("two entries counted", "set", 16, 2);

@@ -339,9 +339,12 @@ private slots:
         QTest::addColumn<bool>("own");
         QTest::addColumn<bool>("translucent");
         QTest::addColumn<int>("transparency");
-        QTest::newRow("desktop picture, tinted") << false << false << 40;
-        QTest::newRow("desktop picture, translucent") << false << true << 0;
-        QTest::newRow("own picture") << true << false << 0;
+        QTest::addColumn<QString>("ownName");
+        QTest::newRow("desktop picture, tinted") << false << false << 40 << QString();
+        QTest::newRow("desktop picture, translucent") << false << true << 0 << QString();
+        QTest::newRow("own picture") << true << false << 0 << QStringLiteral("Background.png");
+        QTest::newRow("own picture, name in other case")
+            << true << false << 0 << QStringLiteral("bACKGROUND.bmp");
     }
 
     void theViewDrawsTheBackdropOfTheLook()
@@ -349,14 +352,15 @@ private slots:
         QFETCH(bool, own);
         QFETCH(bool, translucent);
         QFETCH(int, transparency);
+        QFETCH(QString, ownName);
         QImage picture(150, 200, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgba(x, y, 255 - x, translucent ? (x + y) % 256 : 255));
         QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
-        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + QStringLiteral("/Background.png")
+        QVERIFY(picture.save(own ? launcherThemeFolder(m_theme) + u'/' + ownName
                                  : m_theme + QStringLiteral(".png"),
-                             "PNG"));
+                             ownName.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG"));
         LauncherAppearance appearance = LauncherAppearance::missingFile();
         appearance.backgroundPicture = 1;
         appearance.transparency = transparency;
@@ -382,10 +386,17 @@ private slots:
         QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
     }
 
-    // The decoded desktop picture and bars are kept for the next start, and never outlive a change of
-    // their files.
+    // The decoded desktop picture and bars are kept for the next start (by a shown window once its first
+    // screen is drawn), and never outlive a change of their files.
+    void theDesktopPictureIsKeptForTheNextStartUntilItChanges_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("window not shown") << false;
+        QTest::newRow("window shown") << true;
+    }
     void theDesktopPictureIsKeptForTheNextStartUntilItChanges()
     {
+        QFETCH(bool, shown);
         LauncherAppearance appearance = LauncherAppearance::missingFile();
         appearance.backgroundPicture = 1;
         appearance.transparency = 0;
@@ -402,6 +413,8 @@ private slots:
         const QString storeFile = cacheFolder() + QStringLiteral("launcher-start.pictures");
         {
             LauncherWindow window(setup());
+            if (shown)
+                window.show();
             QTRY_VERIFY(QFileInfo::exists(storeFile));
         }
         {
@@ -414,6 +427,49 @@ private slots:
         QVERIFY(solidPicture(Qt::blue).save(picture, "PNG"));
         PictureStore store(storeFile);
         QCOMPARE(LauncherLook::load(m_theme, 240, &store).background.pixelColor(5, 5), QColor(Qt::blue));
+    }
+
+    // The desktop picture is kept tinted; a change of the colour or of the transparency never brings back
+    // the picture tinted the old way.
+    void theKeptTintFollowsTheAppearance()
+    {
+        QVERIFY(QDir().mkpath(launcherThemeFolder(m_theme)));
+        const QString picture = m_theme + QStringLiteral(".png");
+        QVERIFY(solidPicture(QColor(200, 40, 40)).save(picture, "PNG"));
+        QTest::qWait(int(PictureStore::SettledNs / 1000000) + 100);
+        const QString storeFile = cacheFolder() + QStringLiteral("launcher-start.pictures");
+        const auto writeLook = [this](QColor colour, int transparency) {
+            LauncherAppearance appearance = LauncherAppearance::missingFile();
+            appearance.backgroundPicture = 1;
+            appearance.transparency = transparency;
+            appearance.backgroundRed = colour.red();
+            appearance.backgroundGreen = colour.green();
+            appearance.backgroundBlue = colour.blue();
+            return writeAppearance(appearanceFilePath(m_theme), appearance);
+        };
+        const auto shownWith = [&](QColor colour, int transparency) {
+            PictureStore store(storeFile);
+            const QImage shown = LauncherLook::load(m_theme, 240, &store).background;
+            const QImage expected = tintedPicture(solidPicture(QColor(200, 40, 40)), colour, transparency);
+            return shown.pixel(5, 5) == expected.pixel(5, 5);
+        };
+
+        QVERIFY(writeLook(Qt::blue, 40));
+        {
+            LauncherWindow window(setup());
+            QTRY_VERIFY(QFileInfo::exists(storeFile));
+        }
+        // Kept tinted, not as decoded.
+        QCOMPARE(PictureStore(storeFile).storedCount(), 1);
+        QVERIFY(PictureStore(storeFile).find(picture, {}, FileStamp::of(picture)).isNull());
+        QVERIFY(shownWith(Qt::blue, 40));
+
+        QVERIFY(writeLook(Qt::green, 40));
+        QVERIFY(shownWith(Qt::green, 40));
+        QVERIFY(writeLook(Qt::blue, 70));
+        QVERIFY(shownWith(Qt::blue, 70));
+        QVERIFY(writeLook(Qt::blue, 0));
+        QVERIFY(shownWith(Qt::blue, 0));
     }
 
     void aLongPathKeepsItsEndOnTheTab()
