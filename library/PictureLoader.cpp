@@ -3,9 +3,13 @@
 #include "common/NameResolver.h"
 #include "platform/Screen.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kyr {
 
@@ -26,6 +30,9 @@ constexpr Signature Signatures[] = {
     {"BM", 2, "bmp"},
 };
 constexpr int LongestSignature = 8;
+
+// Picture files up to this size are read whole before they are decoded.
+constexpr qint64 WholeReadBytes = qint64(1) << 20;
 
 // The format named by the header; empty when it is none of the four, and every reader is asked instead.
 QByteArray formatFromHeader(QIODevice &device)
@@ -91,6 +98,31 @@ QImage premultipliedWithTransparency(QImage image)
     return image;
 }
 
+// Opens path for reading when it is a regular file, the name looked up ignoring case only when the exact
+// one cannot be opened. Folders, devices and named pipes are refused without waiting on them.
+bool openRegularFile(const QString &path, QFile &file)
+{
+    if (path.isEmpty())
+        return false;
+    const auto tryOpen = [&file](const QString &name) {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat info
+        {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        return true;
+    };
+    if (tryOpen(path))
+        return true;
+    const QString found = resolveCaseInsensitive(path);
+    return !found.isEmpty() && found != path && tryOpen(found);
+}
+
 } // namespace
 
 QImage withTransparentColorAsAlpha(QImage image)
@@ -104,14 +136,23 @@ QImage withTransparentColorAsAlpha(QImage image)
 
 QImage loadPicture(const QString &path, QSize maxSize)
 {
-    const QString found = resolveCaseInsensitive(path);
-    if (found.isEmpty() || !QFileInfo(found).isFile())
+    QFile file;
+    if (!openRegularFile(path, file))
         return {};
-    QFile file(found);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray format = formatFromHeader(file);
-    QImageReader reader(&file, format);
+    // A small file (every icon-sized picture) is read in one call and decoded from memory; a large one is
+    // read as it is decoded.
+    QBuffer buffer;
+    QIODevice *device = &file;
+    if (file.size() <= WholeReadBytes) {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {};
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        device = &buffer;
+    }
+    const QByteArray format = formatFromHeader(*device);
+    QImageReader reader(device, format);
     reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAllocationLimit(PictureAllocationLimitMb);
     // The transparent colour becomes alpha before any reduction, so that smoothing blends it away cleanly
