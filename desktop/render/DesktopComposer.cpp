@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -238,6 +239,8 @@ void DesktopComposer::compose(QImage &frame, const QRect &paintRect, DesktopMode
     if (rect.isEmpty())
         return;
     beginPass();
+    keepNamesForPass();
+    const auto forget = qScopeGuard([this] { forgetPassNames(); });
 
     Pass pass{rect, model, state, nullptr, {false, false}, nullptr, {}};
     drawSlots(pass);
@@ -707,10 +710,31 @@ void DesktopComposer::planFallbackIcon(SlotPlan &plan)
     }
 }
 
+// A display name can ask the file system; within one composition it is asked once per target.
 QString DesktopComposer::customImageName(const QString &target) const
 {
+    if (m_passNames.kept) {
+        const auto found = m_passNames.names.constFind(target);
+        if (found != m_passNames.names.constEnd())
+            return *found;
+    }
     const QString name = m_hooks.displayName ? m_hooks.displayName(target) : displayName(target);
-    return isPlainFileName(name) ? name + m_settings.extension : QString();
+    const QString fileName = isPlainFileName(name) ? name + m_settings.extension : QString();
+    if (m_passNames.kept)
+        m_passNames.names.insert(target, fileName);
+    return fileName;
+}
+
+void DesktopComposer::keepNamesForPass()
+{
+    m_passNames.names.clear();
+    m_passNames.kept = true;
+}
+
+void DesktopComposer::forgetPassNames()
+{
+    m_passNames.names.clear();
+    m_passNames.kept = false;
 }
 
 QImage DesktopComposer::targetIcon(SlotPlan &plan, const SlotRecord &record, int size)
@@ -842,6 +866,8 @@ void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &mode
     if (pageFolder.isEmpty())
         return;
     beginPass();
+    keepNamesForPass();
+    const auto forget = qScopeGuard([this] { forgetPassNames(); });
     preloadPictures(paintRect, model, recordPage(pageFolder, m_pass));
 }
 

@@ -238,6 +238,8 @@ private:
     QImage loadPlatformIcon(const QString &target, int size) const;
     QImage builtin(int icon, int size);
     QString customImageName(const QString &target) const;
+    void keepNamesForPass();
+    void forgetPassNames();
     QString imagesFolder() const { return m_settings.themeFolder + QStringLiteral("/Images"); }
 
     const Fonts &fonts(const FontTriple &font);
@@ -296,6 +298,13 @@ private:
     quint64 m_settingsVersion = 1;
     quint64 m_planSerial = 0;
     Layer m_layer;
+    // The custom picture names of targets, kept while one composition lasts.
+    struct PassNames
+    {
+        bool kept = false;
+        QHash<QString, QString> names;
+    };
+    mutable PassNames m_passNames;
 };
 
 } // namespace kyr
