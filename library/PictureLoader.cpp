@@ -31,9 +31,6 @@ constexpr Signature Signatures[] = {
 };
 constexpr int LongestSignature = 8;
 
-// Picture files up to this size are read whole before they are decoded.
-constexpr qint64 WholeReadBytes = qint64(1) << 20;
-
 // The format named by the header; empty when it is none of the four, and every reader is asked instead.
 QByteArray formatFromHeader(QIODevice &device)
 {
@@ -134,25 +131,12 @@ QImage withTransparentColorAsAlpha(QImage image)
     return image;
 }
 
-QImage loadPicture(const QString &path, QSize maxSize)
+namespace {
+
+QImage decode(QIODevice &device, QSize maxSize)
 {
-    QFile file;
-    if (!openRegularFile(path, file))
-        return {};
-    // A small file (every icon-sized picture) is read in one call and decoded from memory; a large one is
-    // read as it is decoded.
-    QBuffer buffer;
-    QIODevice *device = &file;
-    if (file.size() <= WholeReadBytes) {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {};
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        device = &buffer;
-    }
-    const QByteArray format = formatFromHeader(*device);
-    QImageReader reader(device, format);
+    const QByteArray format = formatFromHeader(device);
+    QImageReader reader(&device, format);
     reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAllocationLimit(PictureAllocationLimitMb);
     // The transparent colour becomes alpha before any reduction, so that smoothing blends it away cleanly
@@ -163,6 +147,31 @@ QImage loadPicture(const QString &path, QSize maxSize)
     if (!maxSize.isEmpty() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+} // namespace
+
+QImage loadPicture(const QString &path, QSize maxSize)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    // A small file (every icon-sized picture) is read in one call and decoded from memory; a large one is
+    // read as it is decoded.
+    if (file.size() <= PictureWholeReadBytes) {
+        const QByteArray bytes = file.readAll();
+        return file.error() == QFileDevice::NoError ? decodePicture(bytes, maxSize) : QImage();
+    }
+    return decode(file, maxSize);
+}
+
+QImage decodePicture(const QByteArray &bytes, QSize maxSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    return decode(buffer, maxSize);
 }
 
 QImage loadPictureForScreen(const QString &path)

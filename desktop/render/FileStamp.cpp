@@ -43,7 +43,7 @@ FileStamp FileStamp::of(const struct stat &info)
     return stamp;
 }
 
-std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp)
+std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp, qint64 maxBytes)
 {
     stamp = {};
     if (path.isEmpty())
@@ -57,7 +57,7 @@ std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp)
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
     stamp = FileStamp::of(info);
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || (maxBytes >= 0 && qint64(info.st_size) > maxBytes))
         return std::nullopt;
     // Read to the end, whatever the size said: the file may have grown since.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);

@@ -30,8 +30,8 @@ struct FileStamp
 };
 
 // The whole content of a regular file and its stamp, both from one open file, so that the stamp is that of
-// the bytes read. Nothing for a missing or unreadable path or one that is not a regular file (stamp tells
-// what is there); never waits for a writer (a named pipe is not read).
-std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp);
+// the bytes read. Nothing for a missing or unreadable path, one that is not a regular file, or a file larger
+// than maxBytes (stamp tells what is there); never waits for a writer (a named pipe is not read).
+std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp, qint64 maxBytes = -1);
 
 } // namespace kyr
