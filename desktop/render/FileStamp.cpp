@@ -59,21 +59,23 @@ std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp, q
     stamp = FileStamp::of(info);
     if (!S_ISREG(info.st_mode) || (maxBytes >= 0 && qint64(info.st_size) > maxBytes))
         return std::nullopt;
-    // Read to the end, whatever the size said: the file may have grown since.
+    // Read to the end, whatever the size said: the file may have grown since. A read that gives fewer bytes
+    // than asked for once the size is reached met the end, so a file that has not grown takes a single read.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
-        if (got == 0)
-            break;
+        const qsizetype wanted = bytes.size() - used;
+        const ssize_t got = ::read(fd, bytes.data() + used, size_t(wanted));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return std::nullopt;
         }
         used += got;
+        if (got == 0 || (got < wanted && used >= qsizetype(info.st_size)))
+            break;
     }
     bytes.truncate(used);
     return bytes;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace kyr;
 
 namespace {
@@ -414,6 +416,21 @@ private slots:
         QVERIFY(isColor(frame, 50, 50, Background));
         QVERIFY(isColor(frame, 105, 15, Qt::black));
         QVERIFY(isColor(frame, 15, 105, Qt::black));
+    }
+
+    // A slot file or picture that is a named pipe is not read (nothing would ever come): the slot counts as
+    // missing and the picture as absent; the composition does not wait.
+    void namedPipesAreNotRead()
+    {
+        Page page;
+        page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/A")));
+        page.addSlot(2, {10, 100, 30, 120}, SlotKindCustomImage, record(QStringLiteral("/nowhere/B")));
+        QVERIFY(QFile::remove(slotFilePath(page.theme(), 2)));
+        QCOMPARE(mkfifo(QFile::encodeName(slotFilePath(page.theme(), 2)).constData(), 0600), 0);
+        QCOMPARE(mkfifo(QFile::encodeName(page.theme() + QStringLiteral("/Images/A.png")).constData(), 0600),
+                 0);
+        const QImage frame = page.render();
+        QVERIFY(!hasInk(frame, QRect(0, 0, Width, Height)));
     }
 
     void hiddenItemIsNotDrawn()
