@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -19,6 +20,8 @@
 #include <cstring>
 
 namespace kyr {
+
+Q_LOGGING_CATEGORY(lcRender, "kyr.desktop.render")
 
 namespace {
 
@@ -334,6 +337,8 @@ void DesktopComposer::keepLayer(const QImage &frame, const Pass &pass, size_t co
     const qint64 background = m_background.cacheKey();
     if (m_layer.seen && m_layer.plans == plans && m_layer.background == background) {
         m_layer.image = frame.copy();
+        qCDebug(lcRender) << "composed layer kept:" << count << "slots," << m_layer.image.sizeInBytes()
+                          << "bytes";
         return;
     }
     m_layer.image = QImage();
