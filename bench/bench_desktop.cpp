@@ -164,6 +164,14 @@ void line(const QString &what, double ns, double frameNs, const QString &goal)
           << "x frame copy  (" << goal << ")\n";
 }
 
+// The processor time of all of this process's threads, in nanoseconds.
+qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void drawingFigures(const QString &themeFolder)
 {
     QImage frame(Screen, QImage::Format_RGB32);
@@ -200,6 +208,17 @@ void drawingFigures(const QString &themeFolder)
     switchPage();
     const double warm = median(SwitchRounds, switchPage);
     const double cold = median(SwitchRounds, switchPage, [&] { composer.clearCaches(); });
+    // The same in processor time of all the program's threads, which waiting for a busy machine's cores
+    // does not add to.
+    std::vector<qint64> coldCpuTimes;
+    for (int i = 0; i < SwitchRounds; ++i) {
+        composer.clearCaches();
+        const qint64 before = processCpuNs();
+        switchPage();
+        coldCpuTimes.push_back(processCpuNs() - before);
+    }
+    std::sort(coldCpuTimes.begin(), coldCpuTimes.end());
+    const double coldCpu = double(coldCpuTimes[coldCpuTimes.size() / 2]);
 
     out() << "Desktop drawing at " << Screen.width() << "x" << Screen.height() << ", " << Slots
           << " slots (custom images, half with captions)\n";
@@ -207,6 +226,8 @@ void drawingFigures(const QString &themeFolder)
     line(QStringLiteral("full recomposition"), recompose, frameNs, QStringLiteral("goal: at most 3x"));
     line(QStringLiteral("page switch, warm caches"), warm, frameNs, QStringLiteral("goal: at most 20x"));
     line(QStringLiteral("page switch, cold caches"), cold, frameNs, QStringLiteral("goal: at most 100x"));
+    line(QStringLiteral("  the same, processor time of all threads"), coldCpu, frameNs,
+         QStringLiteral("for comparison"));
     if (sink == 1)
         out() << "";
 }

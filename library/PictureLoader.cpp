@@ -3,9 +3,13 @@
 #include "common/NameResolver.h"
 #include "platform/Screen.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kyr {
 
@@ -91,6 +95,31 @@ QImage premultipliedWithTransparency(QImage image)
     return image;
 }
 
+// Opens path for reading when it is a regular file, the name looked up ignoring case only when the exact
+// one cannot be opened. Folders, devices and named pipes are refused without waiting on them.
+bool openRegularFile(const QString &path, QFile &file)
+{
+    if (path.isEmpty())
+        return false;
+    const auto tryOpen = [&file](const QString &name) {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat info
+        {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        return true;
+    };
+    if (tryOpen(path))
+        return true;
+    const QString found = resolveCaseInsensitive(path);
+    return !found.isEmpty() && found != path && tryOpen(found);
+}
+
 } // namespace
 
 QImage withTransparentColorAsAlpha(QImage image)
@@ -102,16 +131,12 @@ QImage withTransparentColorAsAlpha(QImage image)
     return image;
 }
 
-QImage loadPicture(const QString &path, QSize maxSize)
+namespace {
+
+QImage decode(QIODevice &device, QSize maxSize)
 {
-    const QString found = resolveCaseInsensitive(path);
-    if (found.isEmpty() || !QFileInfo(found).isFile())
-        return {};
-    QFile file(found);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray format = formatFromHeader(file);
-    QImageReader reader(&file, format);
+    const QByteArray format = formatFromHeader(device);
+    QImageReader reader(&device, format);
     reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAllocationLimit(PictureAllocationLimitMb);
     // The transparent colour becomes alpha before any reduction, so that smoothing blends it away cleanly
@@ -122,6 +147,31 @@ QImage loadPicture(const QString &path, QSize maxSize)
     if (!maxSize.isEmpty() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+} // namespace
+
+QImage loadPicture(const QString &path, QSize maxSize)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    // A small file (every icon-sized picture) is read in one call and decoded from memory; a large one is
+    // read as it is decoded.
+    if (file.size() <= PictureWholeReadBytes) {
+        const QByteArray bytes = file.readAll();
+        return file.error() == QFileDevice::NoError ? decodePicture(bytes, maxSize) : QImage();
+    }
+    return decode(file, maxSize);
+}
+
+QImage decodePicture(const QByteArray &bytes, QSize maxSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    return decode(buffer, maxSize);
 }
 
 QImage loadPictureForScreen(const QString &path)

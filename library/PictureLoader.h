@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,12 @@ inline constexpr int PictureAllocationLimitMb = 128;
 // a null image for a missing file, a folder or device, or anything that does not decode within the limit.
 // The result is premultiplied ARGB.
 QImage loadPicture(const QString &path, QSize maxSize);
+
+// Picture files up to this size are read whole before they are decoded.
+inline constexpr qint64 PictureWholeReadBytes = qint64(1) << 20;
+
+// The same from the bytes of a picture file.
+QImage decodePicture(const QByteArray &bytes, QSize maxSize);
 
 // The same, reduced to fit the screen (platform/Screen.h: screenSize(), so also without a GUI application);
 // kept whole when no screen is known at all.

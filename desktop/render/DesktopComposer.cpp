@@ -1,6 +1,7 @@
 #include "desktop/render/DesktopComposer.h"
 
 #include "common/DisplayName.h"
+#include "common/Utf16Text.h"
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/LayerRules.h"
 #include "desktop/model/PageTargets.h"
@@ -11,12 +12,16 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
 
 namespace kyr {
+
+Q_LOGGING_CATEGORY(lcRender, "kyr.desktop.render")
 
 namespace {
 
@@ -157,13 +162,14 @@ RenderSettings RenderSettings::forScreenWidth(int screenWidth)
 // The state of one recomposition.
 struct DesktopComposer::Pass
 {
-    QPainter &painter;
     QRect paintRect;
     DesktopModel &model;
     const DrawState &state;
     RecordPage *page = nullptr;
     bool panelDrawn[2] = {false, false};
     const SlotRecord *hiddenRecord = nullptr;
+    // What is drawn over the background, in order; worked out before anything is drawn.
+    std::vector<Step> steps;
 };
 
 DesktopComposer::DesktopComposer(RenderHooks hooks) : m_hooks(std::move(hooks)) {}
@@ -218,6 +224,7 @@ void DesktopComposer::clearCaches()
     m_builtinIcons.clear();
     m_fonts.clear();
     m_captions.clear();
+    m_layer = {};
 }
 
 // A pass takes in the reports of changes first, so that everything it reads is checked against them.
@@ -235,31 +242,109 @@ void DesktopComposer::compose(QImage &frame, const QRect &paintRect, DesktopMode
     if (rect.isEmpty())
         return;
     beginPass();
+    keepNamesForPass();
+    const auto forget = qScopeGuard([this] { forgetPassNames(); });
 
-    const QRect fromBackground = rect.intersected(m_background.rect());
-    // The usual case, the background covering the rectangle in the frame's own format, is a plain copy,
-    // made before any painter works on the frame.
-    const bool copied = fromBackground == rect && frame.format() == m_background.format();
-    if (copied)
-        copyRows(m_background, frame, rect);
-    QPainter painter(&frame);
-    painter.setClipRect(rect);
-    if (!copied) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        if (fromBackground != rect)
-            painter.fillRect(rect, Qt::white);
-        if (!fromBackground.isEmpty())
-            painter.drawImage(fromBackground.topLeft(), m_background, fromBackground);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-
-    Pass pass{painter, rect, model, state};
+    Pass pass{rect, model, state, nullptr, {false, false}, nullptr, {}};
     drawSlots(pass);
-
     const int layer = model.layer();
     const PageLayout &page = model.layout();
     drawPanelIf(pass, Panel::Calendar, isPanelVisible(page.calendar.layer, layer));
     drawPanelIf(pass, Panel::Tasks, isPanelVisible(page.tasks.layer, layer));
+
+    // Panels draw themselves and can change without a plan changing: the layer stops before the first.
+    const size_t layered = firstPanel(pass);
+    const bool whole = rect == frame.rect();
+    if (whole && layerMatches(frame, pass, layered)) {
+        copyRows(m_layer.image, frame, rect);
+    } else {
+        paintBackground(frame, rect);
+        drawSteps(frame, pass, 0, layered);
+        if (whole)
+            keepLayer(frame, pass, layered);
+    }
+    drawSteps(frame, pass, layered, pass.steps.size());
+}
+
+void DesktopComposer::paintBackground(QImage &frame, const QRect &rect)
+{
+    const QRect fromBackground = rect.intersected(m_background.rect());
+    // The usual case, the background covering the rectangle in the frame's own format, is a plain copy.
+    if (fromBackground == rect && frame.format() == m_background.format()) {
+        copyRows(m_background, frame, rect);
+        return;
+    }
+    QPainter painter(&frame);
+    painter.setClipRect(rect);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (fromBackground != rect)
+        painter.fillRect(rect, Qt::white);
+    if (!fromBackground.isEmpty())
+        painter.drawImage(fromBackground.topLeft(), m_background, fromBackground);
+}
+
+void DesktopComposer::drawSteps(QImage &frame, const Pass &pass, size_t from, size_t to)
+{
+    if (from >= to)
+        return;
+    QPainter painter(&frame);
+    painter.setClipRect(pass.paintRect);
+    for (size_t i = from; i < to; ++i) {
+        const Step &step = pass.steps[i];
+        if (!step.plan) {
+            painter.save();
+            m_hooks.drawPanel(painter, step.panel, pass.paintRect);
+            painter.restore();
+            continue;
+        }
+        for (int b = 0; b < step.plan->blitCount; ++b) {
+            const Blit &blit = step.plan->blits[size_t(b)];
+            if (QRect(blit.at, blit.image.size()).intersects(pass.paintRect))
+                painter.drawImage(blit.at, blit.image);
+        }
+    }
+}
+
+size_t DesktopComposer::firstPanel(const Pass &pass)
+{
+    const auto panel = std::find_if(pass.steps.cbegin(), pass.steps.cend(),
+                                    [](const Step &step) { return step.plan == nullptr; });
+    return size_t(panel - pass.steps.cbegin());
+}
+
+bool DesktopComposer::layerMatches(const QImage &frame, const Pass &pass, size_t count) const
+{
+    const QImage &image = m_layer.image;
+    if (image.isNull() || image.size() != frame.size() || image.format() != frame.format() ||
+        image.bytesPerLine() != frame.bytesPerLine() || m_layer.background != m_background.cacheKey() ||
+        m_layer.plans.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (m_layer.plans[i] != pass.steps[i].plan->serial)
+            return false;
+    }
+    return true;
+}
+
+// The layer is made only when the same plans are composed a second time, so that a desktop whose
+// drawing keeps changing (or that is composed once) does not hold a second frame for nothing.
+void DesktopComposer::keepLayer(const QImage &frame, const Pass &pass, size_t count)
+{
+    std::vector<quint64> plans;
+    plans.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        plans.push_back(pass.steps[i].plan->serial);
+    const qint64 background = m_background.cacheKey();
+    if (m_layer.seen && m_layer.plans == plans && m_layer.background == background) {
+        m_layer.image = frame.copy();
+        qCDebug(lcRender) << "composed layer kept:" << count << "slots," << m_layer.image.sizeInBytes()
+                          << "bytes";
+        return;
+    }
+    m_layer.image = QImage();
+    m_layer.plans = std::move(plans);
+    m_layer.background = background;
+    m_layer.seen = true;
 }
 
 // Slot files.
@@ -286,10 +371,10 @@ const SlotRecord *DesktopComposer::slotRecord(RecordPage &page, const QString &p
         if (page.generation == 0 || page.generation != cached.generation) {
             cached.generation = page.generation;
             const QString path = slotFilePath(pageFolder, slot);
-            const FileStamp stamp = FileStamp::of(path);
-            if (stamp != cached.stamp || !stamp.exists()) {
-                cached.stamp = stamp;
-                cached.record = stamp.exists() ? readSlotFile(path) : std::nullopt;
+            // A file not read yet is read at once; one read before only when its stamp changed.
+            if (!cached.stamp.exists() || FileStamp::of(path) != cached.stamp) {
+                const std::optional<QByteArray> bytes = readWithStamp(path, cached.stamp);
+                cached.record = bytes ? std::optional(parseSlotText(decodeUtf16Le(*bytes))) : std::nullopt;
             }
         }
     }
@@ -350,11 +435,8 @@ void DesktopComposer::drawSlot(Pass &pass, int slot, const SlotRecord &record)
     SlotTable &table = pass.model.slotTable();
     const int kind = table.kind(slot);
     const SlotPlan &drawn = plan(pass, slot, record, table.edges(slot), kind);
-    for (int i = 0; i < drawn.blitCount; ++i) {
-        const Blit &blit = drawn.blits[size_t(i)];
-        if (QRect(blit.at, blit.image.size()).intersects(pass.paintRect))
-            pass.painter.drawImage(blit.at, blit.image);
-    }
+    if (drawn.blitCount > 0)
+        pass.steps.push_back(Step{&drawn});
     if (drawn.edgesAfter != table.edges(slot))
         table.setEdges(slot, drawn.edgesAfter);
     if (kind == SlotKindOverlay)
@@ -386,9 +468,7 @@ void DesktopComposer::drawPanelIf(Pass &pass, Panel panel, bool placed)
     if (!placed || !panelCanDraw(pass, panel))
         return;
     pass.panelDrawn[panel == Panel::Calendar ? 0 : 1] = true;
-    pass.painter.save();
-    m_hooks.drawPanel(pass.painter, panel, pass.paintRect);
-    pass.painter.restore();
+    pass.steps.push_back(Step{nullptr, panel});
 }
 
 // Slot plans.
@@ -423,6 +503,7 @@ const DesktopComposer::SlotPlan &DesktopComposer::plan(Pass &pass, int slot, con
         return slotPlan;
     slotPlan = SlotPlan{};
     slotPlan.made = true;
+    slotPlan.serial = ++m_planSerial;
     slotPlan.changeCount = m_watch.changeCount();
     slotPlan.settingsVersion = m_settingsVersion;
     slotPlan.edgesBefore = edges;
@@ -634,10 +715,31 @@ void DesktopComposer::planFallbackIcon(SlotPlan &plan)
     }
 }
 
+// A display name can ask the file system; within one composition it is asked once per target.
 QString DesktopComposer::customImageName(const QString &target) const
 {
+    if (m_passNames.kept) {
+        const auto found = m_passNames.names.constFind(target);
+        if (found != m_passNames.names.constEnd())
+            return *found;
+    }
     const QString name = m_hooks.displayName ? m_hooks.displayName(target) : displayName(target);
-    return isPlainFileName(name) ? name + m_settings.extension : QString();
+    const QString fileName = isPlainFileName(name) ? name + m_settings.extension : QString();
+    if (m_passNames.kept)
+        m_passNames.names.insert(target, fileName);
+    return fileName;
+}
+
+void DesktopComposer::keepNamesForPass()
+{
+    m_passNames.names.clear();
+    m_passNames.kept = true;
+}
+
+void DesktopComposer::forgetPassNames()
+{
+    m_passNames.names.clear();
+    m_passNames.kept = false;
 }
 
 QImage DesktopComposer::targetIcon(SlotPlan &plan, const SlotRecord &record, int size)
@@ -769,6 +871,8 @@ void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &mode
     if (pageFolder.isEmpty())
         return;
     beginPass();
+    keepNamesForPass();
+    const auto forget = qScopeGuard([this] { forgetPassNames(); });
     preloadPictures(paintRect, model, recordPage(pageFolder, m_pass));
 }
 

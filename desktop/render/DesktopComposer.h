@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -92,6 +93,12 @@ struct DrawState
 // Slot files, pictures, icons and drawn captions are kept between frames. Before each recomposition the
 // composer takes in the kernel's reports of changes in the folders it reads from, and checks again every
 // file in a folder that changed (or that it cannot watch), so what is drawn is always what the files say.
+//
+// A whole desktop composed twice alike is kept as a layer: the background with the slots drawn before the
+// first panel. A later whole recomposition works out every slot's plan as usual and, when the plans drawn
+// are the very ones the layer was made of (a plan is made anew whenever its slot's file, picture, caption
+// text, rectangle or the settings may have changed) over the same background, copies the layer and draws
+// only the panels and what follows them, since panels can change without the composer knowing.
 class DesktopComposer
 {
 public:
@@ -129,6 +136,8 @@ public:
     // Checks every file again at the next recomposition, whatever the reports say.
     void revalidate() { m_watch.clear(); }
     PictureCache &pictures() { return m_pictures; }
+    // Whether a composed layer is kept (a measure for tests).
+    bool hasLayer() const { return !m_layer.image.isNull(); }
 
 private:
     struct Pass;
@@ -154,6 +163,7 @@ private:
     struct SlotPlan
     {
         bool made = false;
+        quint64 serial = 0;          // tells this plan from every other one the composer made
         quint64 changeCount = 0;     // the folder watch's count when it was made
         quint64 settingsVersion = 0; // the settings it was made with
         bool watched = true;         // every folder it read from is watched
@@ -165,7 +175,27 @@ private:
         int blitCount = 0;
     };
 
+    // One step of the drawing order: a slot's plan or a panel.
+    struct Step
+    {
+        const SlotPlan *plan = nullptr;
+        Panel panel = Panel::Calendar;
+    };
+    // The whole desktop composed up to its first panel, and the plans it was made of, in drawing order.
+    struct Layer
+    {
+        QImage image;
+        std::vector<quint64> plans;
+        qint64 background = 0;
+        bool seen = false; // composed once with these plans; the image is made at the second time
+    };
+
     void beginPass();
+    void paintBackground(QImage &frame, const QRect &rect);
+    void drawSteps(QImage &frame, const Pass &pass, size_t from, size_t to);
+    static size_t firstPanel(const Pass &pass);
+    bool layerMatches(const QImage &frame, const Pass &pass, size_t count) const;
+    void keepLayer(const QImage &frame, const Pass &pass, size_t count);
     struct RecordPage;
     RecordPage &recordPage(const QString &pageFolder, quint64 pass);
     const SlotRecord *slotRecord(RecordPage &page, const QString &pageFolder, int slot, quint64 pass);
@@ -208,6 +238,8 @@ private:
     QImage loadPlatformIcon(const QString &target, int size) const;
     QImage builtin(int icon, int size);
     QString customImageName(const QString &target) const;
+    void keepNamesForPass();
+    void forgetPassNames();
     QString imagesFolder() const { return m_settings.themeFolder + QStringLiteral("/Images"); }
 
     const Fonts &fonts(const FontTriple &font);
@@ -264,6 +296,15 @@ private:
     QHash<CaptionKey, CaptionSprite> m_captions;
     quint64 m_pass = 0;
     quint64 m_settingsVersion = 1;
+    quint64 m_planSerial = 0;
+    Layer m_layer;
+    // The custom picture names of targets, kept while one composition lasts.
+    struct PassNames
+    {
+        bool kept = false;
+        QHash<QString, QString> names;
+    };
+    mutable PassNames m_passNames;
 };
 
 } // namespace kyr

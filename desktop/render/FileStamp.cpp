@@ -2,7 +2,13 @@
 
 #include <QFile>
 
+#include <QScopeGuard>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace kyr {
 
@@ -23,6 +29,11 @@ FileStamp FileStamp::of(const QString &path)
     {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
+    return of(info);
+}
+
+FileStamp FileStamp::of(const struct stat &info)
+{
     FileStamp stamp;
     stamp.modifiedNs = nanoseconds(info.st_mtim);
     stamp.changedNs = nanoseconds(info.st_ctim);
@@ -30,6 +41,44 @@ FileStamp FileStamp::of(const QString &path)
     stamp.inode = quint64(info.st_ino);
     stamp.device = quint64(info.st_dev);
     return stamp;
+}
+
+std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp, qint64 maxBytes)
+{
+    stamp = {};
+    if (path.isEmpty())
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    stamp = FileStamp::of(info);
+    if (!S_ISREG(info.st_mode) || (maxBytes >= 0 && qint64(info.st_size) > maxBytes))
+        return std::nullopt;
+    // Read to the end, whatever the size said: the file may have grown since. A read that gives fewer bytes
+    // than asked for once the size is reached met the end, so a file that has not grown takes a single read.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const qsizetype wanted = bytes.size() - used;
+        const ssize_t got = ::read(fd, bytes.data() + used, size_t(wanted));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        used += got;
+        if (got == 0 || (got < wanted && used >= qsizetype(info.st_size)))
+            break;
+    }
+    bytes.truncate(used);
+    return bytes;
 }
 
 } // namespace kyr

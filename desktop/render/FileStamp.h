@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
+
+struct stat;
 
 namespace kyr {
 
@@ -19,8 +24,14 @@ struct FileStamp
 
     // One stat() of the path; a missing or unreadable path gives a stamp that does not exist.
     static FileStamp of(const QString &path);
+    static FileStamp of(const struct stat &info);
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
+
+// The whole content of a regular file and its stamp, both from one open file, so that the stamp is that of
+// the bytes read. Nothing for a missing or unreadable path, one that is not a regular file, or a file larger
+// than maxBytes (stamp tells what is there); never waits for a writer (a named pipe is not read).
+std::optional<QByteArray> readWithStamp(const QString &path, FileStamp &stamp, qint64 maxBytes = -1);
 
 } // namespace kyr

@@ -131,6 +131,11 @@ PictureCache::Picture *PictureCache::lookUp(const QString &folderPath, const QSt
     if (generation != 0 && generation == entry.generation)
         return &entry;
     entry.generation = generation;
+    // A picture not loaded yet is stamped as it is read; the store, when there is one, needs the stamp now.
+    if (!m_store && !entry.stamp.exists()) {
+        decode = true;
+        return &entry;
+    }
     const qint64 stampedAt = wallClockNs();
     const FileStamp stamp = FileStamp::of(path);
     if (stamp == entry.stamp)
@@ -157,6 +162,25 @@ void PictureCache::store(Picture &entry, QImage image)
         ++m_decodes;
 }
 
+PictureCache::Loaded PictureCache::load(const QString &path, QSize maxSize)
+{
+    Loaded loaded;
+    loaded.stampedAtNs = wallClockNs();
+    const std::optional<QByteArray> bytes = readWithStamp(path, loaded.stamp, PictureWholeReadBytes);
+    if (bytes)
+        loaded.image = decodePicture(*bytes, maxSize);
+    else if (loaded.stamp.size > PictureWholeReadBytes)
+        loaded.image = loadPicture(path, maxSize);
+    return loaded;
+}
+
+void PictureCache::store(Picture &entry, Loaded loaded)
+{
+    entry.stamp = loaded.stamp;
+    entry.stampedAtNs = loaded.stampedAtNs;
+    store(entry, std::move(loaded.image));
+}
+
 QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
 {
     QString path;
@@ -165,8 +189,10 @@ QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
     if (!entry)
         return {};
     if (decode) {
-        QImage image = stored(path, *entry);
-        store(*entry, image.isNull() ? loadPicture(path, m_maxSize) : std::move(image));
+        if (QImage image = stored(path, *entry); !image.isNull())
+            store(*entry, std::move(image));
+        else
+            store(*entry, load(path, m_maxSize));
     }
     return entry->image;
 }
@@ -187,11 +213,12 @@ void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
     }
     if (paths.isEmpty())
         return;
-    std::vector<QImage> images(size_t(paths.size()));
+    std::vector<Loaded> images(size_t(paths.size()));
     std::atomic<qsizetype> next{0};
+    const QSize maxSize = m_maxSize;
     const auto work = [&] {
         for (qsizetype i = next++; i < paths.size(); i = next++)
-            images[size_t(i)] = loadPicture(paths.at(i), m_maxSize);
+            images[size_t(i)] = load(paths.at(i), maxSize);
     };
     const int helpers = std::min<int>(int(paths.size()) - 1, int(std::thread::hardware_concurrency()) - 1);
     std::vector<std::future<void>> running;

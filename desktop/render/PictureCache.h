@@ -74,6 +74,16 @@ private:
         bool fromStore = false;
     };
 
+    // A picture as read and decoded, with the stamp of the bytes decoded.
+    struct Loaded
+    {
+        QImage image;
+        FileStamp stamp;
+        qint64 stampedAtNs = 0;
+    };
+    static Loaded load(const QString &path, QSize maxSize);
+    void store(Picture &entry, Loaded loaded);
+
     Folder &folder(const QString &path);
     // The entry of a picture checked for this pass, and whether its file must be decoded (again). Null
     // when the file is missing.

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace kyr;
 
 namespace {
@@ -52,7 +54,7 @@ public:
         settings.themeFolder = m_theme;
         settings.defaultFace = QStringLiteral("DejaVu Sans");
         m_composer.setSettings(settings);
-        m_composer.setBackground(solid(Width, Height, Background));
+        setBackground(solid(Width, Height, Background));
     }
 
     const QString &theme() const { return m_theme; }
@@ -87,7 +89,27 @@ public:
         m_composer.compose(frame, frame.rect(), m_model, m_state);
         return frame;
     }
+    // The desktop as a composer that has kept nothing from earlier frames draws it.
+    QImage composeAfresh()
+    {
+        DesktopComposer fresh(m_hooks);
+        fresh.setSettings(m_composer.settings());
+        fresh.setBackground(m_background);
+        QImage frame = solid(Width, Height, Qt::black);
+        fresh.compose(frame, frame.rect(), m_model, m_state);
+        return frame;
+    }
     void setState(const DrawState &state) { m_state = state; }
+    void setHooks(const RenderHooks &hooks)
+    {
+        m_hooks = hooks;
+        m_composer.setHooks(hooks);
+    }
+    void setBackground(const QImage &background)
+    {
+        m_background = background;
+        m_composer.setBackground(background);
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +118,8 @@ private:
     DesktopModel m_model;
     DesktopComposer m_composer;
     DrawState m_state;
+    RenderHooks m_hooks;
+    QImage m_background;
 };
 
 bool isColor(const QImage &frame, int x, int y, QColor color)
@@ -394,6 +418,21 @@ private slots:
         QVERIFY(isColor(frame, 15, 105, Qt::black));
     }
 
+    // A slot file or picture that is a named pipe is not read (nothing would ever come): the slot counts as
+    // missing and the picture as absent; the composition does not wait.
+    void namedPipesAreNotRead()
+    {
+        Page page;
+        page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/A")));
+        page.addSlot(2, {10, 100, 30, 120}, SlotKindCustomImage, record(QStringLiteral("/nowhere/B")));
+        QVERIFY(QFile::remove(slotFilePath(page.theme(), 2)));
+        QCOMPARE(mkfifo(QFile::encodeName(slotFilePath(page.theme(), 2)).constData(), 0600), 0);
+        QCOMPARE(mkfifo(QFile::encodeName(page.theme() + QStringLiteral("/Images/A.png")).constData(), 0600),
+                 0);
+        const QImage frame = page.render();
+        QVERIFY(!hasInk(frame, QRect(0, 0, Width, Height)));
+    }
+
     void hiddenItemIsNotDrawn()
     {
         Page page;
@@ -403,6 +442,76 @@ private slots:
         moving.hiddenItem = 1;
         page.setState(moving);
         QVERIFY(isColor(page.render(), 15, 15, Background));
+    }
+
+    // A whole desktop composed alike again comes from a kept layer; whatever changes the drawing must show
+    // at the very next frame, exactly as a composer that kept nothing draws it.
+    void keptLayerIsNeverStale_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"picture", "slot file", "live caption", "moved slot", "hidden item",
+                                   "moving overlay", "layer", "background", "settings", "panel"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void keptLayerIsNeverStale()
+    {
+        QFETCH(QString, change);
+        Page page;
+        page.picture(QStringLiteral("Images/A.png"), solid(20, 20, Red));
+        page.picture(QStringLiteral("Images/B.png"), solid(20, 20, Green));
+        page.picture(QStringLiteral("Images/OImage1.png"), solid(60, 60, Blue));
+        page.addSlot(1, {10, 10, 30, 30}, SlotKindCustomImage, record(QStringLiteral("/nowhere/A")));
+        page.addSlot(2, {40, 10, 120, 60}, SlotKindText, record({}, 0, QStringLiteral("#clock")));
+        page.addSlot(3, {100, 100, 160, 160}, SlotKindOverlay, record(QStringLiteral("Overlay Image 1")));
+        page.addSlot(4, {110, 110, 130, 130}, SlotKindCustomImage, record(QStringLiteral("/nowhere/B")));
+        page.addSlot(5, {200, 10, 30, 220}, SlotKindCustomImage, record(QStringLiteral("/nowhere/B"), 1));
+        page.addSlot(6, {125, 125, 140, 140}, SlotKindCustomImage, record(QStringLiteral("/nowhere/A"), 1));
+        // On layer 1 the panel comes after slot 5, over slot 4 and under slot 6.
+        page.layout().calendar = PanelLayout{105, 105, 20, 3, {0, 0, 0}, {}, 101};
+        QString clock = QStringLiteral("10:00");
+        QColor panelColor = Red;
+        RenderHooks hooks;
+        hooks.expandCaption = [&clock](const QString &, int) { return clock; };
+        hooks.panelReady = [](Panel panel) { return panel == Panel::Calendar; };
+        hooks.drawPanel = [&panelColor](QPainter &painter, Panel, const QRect &) {
+            painter.fillRect(QRect(105, 105, 40, 40), panelColor);
+        };
+        page.setHooks(hooks);
+        page.render(1);
+        const QImage before = page.recompose();
+        QCOMPARE(page.recompose(), before);
+        QVERIFY(page.composer().hasLayer());
+
+        if (change == u"picture") {
+            page.picture(QStringLiteral("Images/A.png"), solid(20, 20, Blue));
+        } else if (change == u"slot file") {
+            page.writeSlot(1, record(QStringLiteral("/nowhere/B")));
+        } else if (change == u"live caption") {
+            clock = QStringLiteral("11:11");
+        } else if (change == u"moved slot") {
+            page.model().slotTable().setEdges(1, {150, 50, 70, 170});
+        } else if (change == u"hidden item") {
+            page.setState(DrawState{1, false});
+        } else if (change == u"moving overlay") {
+            page.setState(DrawState{3, true});
+        } else if (change == u"layer") {
+            page.model().setLayer(0);
+        } else if (change == u"background") {
+            page.setBackground(solid(Width, Height, Qt::darkGray));
+        } else if (change == u"settings") {
+            RenderSettings settings = page.composer().settings();
+            settings.defaultFontPixels += 6;
+            page.composer().setSettings(settings);
+        } else if (change == u"panel") {
+            panelColor = Green;
+        }
+        const QImage after = page.recompose();
+        const QImage expected = page.composeAfresh();
+        QVERIFY(expected != before);
+        QCOMPARE(after, expected);
+        // And once more, now that the changed drawing may be kept in turn.
+        QCOMPARE(page.recompose(), expected);
+        QCOMPARE(page.recompose(), expected);
     }
 };
 
