@@ -41,6 +41,10 @@ QString displayName(const QString &path)
     const QString name = lastPart(path).toString();
     if (name.isEmpty() || !QDir::isAbsolutePath(path))
         return withoutExtension(name);
+    // A name without an ending reads the same for a file, a folder or a missing target: nothing to ask the
+    // file system (the desktop asks this for every slot it draws).
+    if (name.lastIndexOf(u'.') <= 0)
+        return name;
     const QFileInfo info(path);
     // The name's ending first: reading every target as an entry would cost a file for each.
     if (name.endsWith(DesktopEntryExtension) && info.isFile()) {
