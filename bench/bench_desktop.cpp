@@ -648,6 +648,13 @@ int main(int argc, char **argv)
     QElapsedTimer written;
     written.start();
     const QString themeFolder = makeDataRoot(root.path());
+    // "--start" runs only the start and memory figures.
+    if (arguments.size() == 2 && arguments.at(1) == u"--start") {
+        QThread::msleep(quint64(SettledMs));
+        startFigures(root.path());
+        memoryFigures(root.path());
+        return 0;
+    }
     if (swipeOnly) {
         swipeFigures(root.path());
         return 0;
