@@ -627,6 +627,8 @@ int main(int argc, char **argv)
          std::strcmp(argv[2], "idle") == 0))
         fonts.emplace();
     QApplication app(argc, argv);
+    if (fonts)
+        fonts->applicationStarted();
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")
         return runChild(app, arguments.at(2), arguments.at(3));
