@@ -1,5 +1,6 @@
 #include "platform/FontStart.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -46,6 +47,9 @@ void FontStart::applicationStarted()
         m_applicationStarted = true;
     }
     m_changed.notify_all();
+    // The worker now uses the application's font list: it is done before the application object goes,
+    // whichever way the program ends.
+    qAddPostRoutine(&FontStart::waitUntilReady);
 }
 
 void FontStart::join()

@@ -19,8 +19,9 @@ public:
     FontStart(const FontStart &) = delete;
     FontStart &operator=(const FontStart &) = delete;
 
-    // The application object exists: after the configuration the worker fills Qt's font list too. Without
-    // the call (or when the fonts were waited for first) the list is filled on first use, as usual.
+    // The application object exists: after the configuration the worker fills Qt's font list too, and is
+    // waited for before the application object goes. Without the call (or when the fonts were waited for
+    // first) the list is filled on first use, as usual.
     void applicationStarted();
 
     // Waits until the configuration (and the font list, when asked for) has been read, if a FontStart is
