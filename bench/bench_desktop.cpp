@@ -648,6 +648,8 @@ int main(int argc, char **argv)
          std::strcmp(argv[2], "idle") == 0))
         fonts.emplace();
     QApplication app(argc, argv);
+    if (fonts)
+        fonts->applicationStarted();
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"--child")
         return runChild(app, arguments.at(2), arguments.at(3));
@@ -669,6 +671,13 @@ int main(int argc, char **argv)
     QElapsedTimer written;
     written.start();
     const QString themeFolder = makeDataRoot(root.path());
+    // "--start" runs only the start and memory figures.
+    if (arguments.size() == 2 && arguments.at(1) == u"--start") {
+        QThread::msleep(quint64(SettledMs));
+        startFigures(root.path());
+        memoryFigures(root.path());
+        return 0;
+    }
     if (swipeOnly) {
         swipeFigures(root.path());
         return 0;

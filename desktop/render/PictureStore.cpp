@@ -1,5 +1,7 @@
 #include "desktop/render/PictureStore.h"
 
+#include "library/ImagePages.h"
+
 #include <QSaveFile>
 
 #include <QtNumeric>
@@ -250,6 +252,7 @@ QImage PictureStore::storedImage(const Stored &stored) const
     QImage image(stored.width, stored.height, stored.format);
     if (image.isNull())
         return {};
+    mapImagePages(image);
     const qsizetype lineBytes = qsizetype(stored.width) * BytesPerPixel;
     const uchar *source = m_bytes + stored.pixelOffset;
     for (int y = 0; y < stored.height; ++y)

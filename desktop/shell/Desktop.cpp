@@ -8,6 +8,7 @@
 #include "desktop/shell/DesktopMenu.h"
 #include "desktop/shell/DesktopTargets.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "library/ImagePages.h"
 #include "library/Language.h"
 #include "library/LastError.h"
 #include "library/PictureLoader.h"
@@ -163,7 +164,7 @@ bool Desktop::load(const QString &dataRoot)
     m_theme.desktopImage = QDir::cleanPath(found);
     m_theme.themeRootFolder = QFileInfo(m_theme.desktopImage).path();
     m_theme.themeFolder = QDir::cleanPath(existingOrSame(paths->themeFolder));
-    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
+    m_frame = makeFrame();
 
     m_tick.rememberToday();
     m_settings = DesktopSettings::read(m_dataRoot);
@@ -384,7 +385,7 @@ void Desktop::followWorkArea(const ScreenGeometry &now)
     if (!m_window || m_closed || now.size != m_screen.size || now.workTop == m_screen.workTop)
         return;
     m_screen.workTop = now.workTop;
-    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
+    m_frame = makeFrame();
     m_window->setFrame(&m_frame);
     m_window->setGeometry(m_screen.desktopRect());
     fullRefresh();
@@ -395,12 +396,20 @@ int Desktop::frameHeight() const
     return std::max(1, m_screen.desktopHeight() - m_bottomReserve);
 }
 
+// A composition fills the whole frame: its pages are mapped at once rather than one fault each.
+QImage Desktop::makeFrame() const
+{
+    QImage frame(m_screen.width(), frameHeight(), QImage::Format_RGB32);
+    mapImagePages(frame);
+    return frame;
+}
+
 void Desktop::reserveBottom(int height)
 {
     m_bottomReserve = std::clamp(height, 0, std::max(0, m_screen.desktopHeight() - 1));
     if (!m_window)
         return;
-    m_frame = QImage(m_screen.width(), frameHeight(), QImage::Format_RGB32);
+    m_frame = makeFrame();
     m_window->setFrame(&m_frame);
     fullRefresh();
 }

@@ -184,6 +184,7 @@ private:
     bool useDesktopImage(DesktopImage image);
     void dropWindow();
     int frameHeight() const;
+    QImage makeFrame() const;
     void composerFeatureHooks(RenderHooks &hooks);
     bool tickFeatures();
     void reloadPluginsNow();

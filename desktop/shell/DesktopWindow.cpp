@@ -1,7 +1,12 @@
 #include "desktop/shell/DesktopWindow.h"
 
+#include "library/ImagePages.h"
+
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace kyr {
 
@@ -69,11 +74,25 @@ void DesktopWindow::paintEvent(QPaintEvent *event)
         m_compose(rect);
         m_redrawNeeded = false;
     }
+    mapBackingStorePages();
     QPainter painter(this);
     if (!m_frame || !m_frame->rect().contains(rect))
         painter.fillRect(rect, Qt::white);
     if (m_frame)
         painter.drawImage(rect.topLeft(), *m_frame, rect);
+}
+
+// The first paint (and the first after a resize) covers the whole surface the window is drawn on: its
+// pages are mapped in one call rather than one fault each.
+void DesktopWindow::mapBackingStorePages()
+{
+    QBackingStore *store = backingStore();
+    const QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto *image = static_cast<const QImage *>(device);
+    if (std::exchange(m_mappedBackingStore, image->constBits()) != image->constBits())
+        mapImagePages(*image);
 }
 
 void DesktopWindow::closeEvent(QCloseEvent *event)

@@ -65,7 +65,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void mapBackingStorePages();
+
     const QImage *m_frame = nullptr;
+    const uchar *m_mappedBackingStore = nullptr; // the window system's surface whose pages were mapped
     std::function<void(const QRect &)> m_compose;
     MoveWindow *m_moveWindow = nullptr;
     bool m_redrawNeeded = false;

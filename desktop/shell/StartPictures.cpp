@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace kyr {
 
 namespace {
@@ -82,10 +84,15 @@ void StartPictures::save()
     if (!m_store)
         return;
     // Written on a worker: the file is synced to the disk, which can take long on a memory card. The store
-    // goes with it; its pictures are shared, read-only, with the picture cache.
-    m_saving = std::async(std::launch::async, [store = std::move(m_store), path = m_path] {
+    // goes with it, as soon as it is written: the task's state lives as long as m_saving, and with it the
+    // file's mapping and the copies of the pictures the cache has since let go.
+    m_saving = std::async(std::launch::async, [store = std::move(m_store), path = m_path]() mutable {
         if (!store->save())
             qCWarning(lcDesktop, "the pictures of the first frame could not be kept in %s", qPrintable(path));
+        store.reset();
+        // The start is over: what it freed (these copies, the readers' and decoders' buffers) goes back to
+        // the system, which the allocator would otherwise keep for later.
+        malloc_trim(0);
     });
 }
 

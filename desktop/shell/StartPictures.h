@@ -36,7 +36,7 @@ class StartPictures : public QObject
 
 public:
     // The pictures of the first frame are saved this long after it, out of its way.
-    static constexpr int SaveDelayMs = 1500;
+    static constexpr int SaveDelayMs = 1000;
 
     explicit StartPictures(QObject *parent = nullptr);
     ~StartPictures() override; // waits for a save under way

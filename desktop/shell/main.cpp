@@ -9,11 +9,12 @@
 
 int main(int argc, char **argv)
 {
-    const kyr::FontStart fonts;
+    kyr::FontStart fonts;
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
     if (renderPage)
         kyr::prepareRenderPagePlatform(argc, argv);
     QApplication app(argc, argv);
+    fonts.applicationStarted();
     app.setApplicationName(QStringLiteral("KYR"));
     app.setQuitOnLastWindowClosed(false);
     // A render only reads the data root it is pointed at.

@@ -36,6 +36,13 @@ bool writePage(const QString &themeFolder, int page, QRgb colour)
            writePageLayout(pageLayoutPath(themeFolder, page), layout);
 }
 
+// Whether this process maps the file at path.
+bool isMapped(const QString &path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path.toLocal8Bit());
+}
+
 qint64 pageAndLayer(int page, int layer)
 {
     return page + layer * 65536;
@@ -131,6 +138,11 @@ private slots:
             QVERIFY(desktop.load(root.path()));
             QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
             QCOMPARE(desktop.composer().pictures().decodeCount(), 0);
+            QVERIFY(isMapped(store));
+            // Once the store is saved (here: found unchanged), its file and copies are let go while the
+            // desktop runs on.
+            QTRY_VERIFY_WITH_TIMEOUT(!isMapped(store), 5000);
+            QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
         }
 
         // Rewritten in place, the picture and the desktop image are decoded again.

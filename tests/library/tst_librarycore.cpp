@@ -1,4 +1,5 @@
 #include "common/TextWriter.h"
+#include "library/ImagePages.h"
 #include "library/Language.h"
 #include "library/PictureLoader.h"
 #include "tests/support/TestData.h"
@@ -8,9 +9,26 @@
 #include <QDir>
 #include <QImageWriter>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace kyr;
 
 namespace {
+
+bool kernelMapsPagesAhead()
+{
+    const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    void *page = mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return false;
+    const bool mapped = madvise(page, pageSize, MADV_POPULATE_WRITE) == 0;
+    munmap(page, pageSize);
+    return mapped;
+}
 
 QImage solid(QSize size, QRgb colour)
 {
@@ -207,6 +225,27 @@ private slots:
         memcpy(bmp.data() + 22, &side, 4);
         QVERIFY(root.writeBytes(QStringLiteral("huge.bmp"), bmp));
         QVERIFY(loadPicture(root.filePath(QStringLiteral("huge.bmp")), QSize(240, 320)).isNull());
+    }
+    // Mapping an image's pages ahead of drawing leaves what it shows alone, and maps every page of it.
+    void imagePagesMappedWithPixelsKept()
+    {
+        QImage drawn(480, 640, QImage::Format_RGB32);
+        drawn.fill(qRgb(12, 34, 56));
+        drawn.setPixel(479, 639, qRgb(1, 2, 3));
+        mapImagePages(drawn);
+        QCOMPARE(drawn.pixel(0, 0), qRgb(12, 34, 56));
+        QCOMPARE(drawn.pixel(479, 639), qRgb(1, 2, 3));
+
+        QImage fresh(480, 640, QImage::Format_RGB32);
+        mapImagePages(fresh);
+        if (!kernelMapsPagesAhead())
+            QSKIP("this kernel maps pages only by faults");
+        const auto pageSize = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr start = quintptr(fresh.constBits()) - quintptr(fresh.constBits()) % pageSize;
+        const quintptr end = quintptr(fresh.constBits()) + quintptr(fresh.sizeInBytes());
+        std::vector<unsigned char> resident(size_t((end - start + pageSize - 1) / pageSize));
+        QCOMPARE(mincore(reinterpret_cast<void *>(start), size_t(end - start), resident.data()), 0);
+        QVERIFY(std::all_of(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }));
     }
 };
 

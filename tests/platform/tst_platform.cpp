@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
+#include "platform/FontStart.h"
 #include "platform/Launcher.h"
 #include "platform/PlatformPrograms.h"
 #include "platform/ProgramStart.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -254,6 +256,26 @@ private slots:
         QCOMPARE(kyr::now(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
         setClockForTesting(nullptr);
         QVERIFY(qAbs(kyr::now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+    // The font worker's two steps: the configuration alone when the fonts are waited for before the
+    // application says it has started (no waiting on a step that never comes), and Qt's font list too after.
+    void fontStartSteps()
+    {
+        {
+            FontStart fonts;
+            FontStart::waitUntilReady();
+            fonts.applicationStarted();
+        }
+        {
+            FontStart fonts;
+            fonts.applicationStarted();
+            FontStart::waitUntilReady();
+            QVERIFY(!QFontDatabase::families().isEmpty());
+        }
+        {
+            FontStart fonts;
+            fonts.applicationStarted();
+        }
     }
 };
 
