@@ -21,7 +21,7 @@
 
 namespace kyr {
 
-Q_LOGGING_CATEGORY(lcRender, "kyr.desktop.render")
+Q_LOGGING_CATEGORY(lcRender, "kyr.desktop.render", QtInfoMsg)
 
 namespace {
 
