@@ -72,6 +72,23 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// Whether a window manager runs on the display: it names its check window on the root.
+bool windowManagerRuns(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       data && items == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
 } // namespace
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -193,8 +210,14 @@ bool ShellSession::startXServer(const QString &screenSize)
         return false;
     }
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (!openbox.isEmpty())
-        spawn(openbox, {});
+    if (openbox.isEmpty())
+        return true;
+    spawn(openbox, {});
+    // A window mapped while openbox is still starting can stay unmanaged: the shell starts once it runs.
+    if (!waitUntil([this] { return windowManagerRuns(m_x); }, 10000)) {
+        m_error = QStringLiteral("openbox did not start on ") + m_display;
+        return false;
+    }
     return true;
 }
 
