@@ -4,9 +4,9 @@
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/DesktopWindow.h"
 #include "platform/Clock.h"
-#include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
 #include "tests/desktop-shell/DesktopFixture.h"
+#include "tests/support/FakeCalls.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -20,16 +20,6 @@ namespace {
 bool haveBus()
 {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
-QStringList launched()
-{
-    QStringList programs;
-    for (const FakeCall &call : fakelog::readLogFile()) {
-        if (call.kind == u"launch")
-            programs << call.values.value(0);
-    }
-    return programs;
 }
 
 } // namespace
@@ -133,7 +123,7 @@ private slots:
         if (!runsStartupEvents)
             expected.removeAll("events");
         QCOMPARE(steps, expected);
-        QCOMPARE(launched(), QStringList{root.path() + "taskbar.exe"});
+        QCOMPARE(test::loggedLaunchedPrograms(), QStringList{root.path() + "taskbar.exe"});
         QVERIFY(program.desktop()->window()->isVisible());
         QVERIFY(program.desktop()->tick().isActive());
         program.desktop()->close();
@@ -146,7 +136,7 @@ private slots:
         DesktopProgram program;
         QCOMPARE(program.start({}), DesktopProgram::Start::NoDesktopImage);
         QCOMPARE(program.desktop(), nullptr);
-        QCOMPARE(launched(), QStringList{root.path() + "settings.exe"});
+        QCOMPARE(test::loggedLaunchedPrograms(), QStringList{root.path() + "settings.exe"});
         if (haveBus())
             QVERIFY(!bus::windowExists(QStringLiteral("KYRTop")));
     }

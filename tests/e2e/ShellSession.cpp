@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <optional>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -72,21 +74,30 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
-// Whether a window manager runs on the display: it names its check window on the root.
-bool windowManagerRuns(Display *display)
+// The first 32-bit value of a window's property of that type; nothing when it has none.
+std::optional<unsigned long> firstValue(Display *display, Window window, const char *name, Atom type)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
+    const Atom atom = XInternAtom(display, name, True);
+    Atom actualType = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &items, &after, &data) == Success &&
-                       data && items == 1;
+    std::optional<unsigned long> value;
+    if (atom &&
+        XGetWindowProperty(display, window, atom, 0, 1, False, type, &actualType, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32 && items == 1)
+        value = *reinterpret_cast<unsigned long *>(data);
     if (data)
         XFree(data);
-    return found;
+    return value;
+}
+
+// Whether a window manager runs on the display: it names its check window on the root.
+bool windowManagerRuns(Display *display)
+{
+    return firstValue(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
 }
 
 } // namespace
@@ -374,21 +385,7 @@ qint64 ShellSession::windowPid(const QString &wmClass) const
     const Window window = findByClass(m_x, DefaultRootWindow(m_x), wmClass.toLatin1());
     if (!window)
         return 0;
-    const Atom pidAtom = XInternAtom(m_x, "_NET_WM_PID", True);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    qint64 pid = 0;
-    if (pidAtom &&
-        XGetWindowProperty(m_x, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && format == 32 && items == 1)
-        pid = qint64(*reinterpret_cast<unsigned long *>(data));
-    if (data)
-        XFree(data);
-    return pid;
+    return qint64(firstValue(m_x, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
 }
 
 QImage ShellSession::screenshot() const

@@ -2,30 +2,16 @@
 #include "common/protocol/WindowMessages.h"
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopProgram.h"
-#include "platform/FakeLog.h"
 #include "platform/MessageBus.h"
 #include "platform/ProgramStart.h"
 #include "tests/desktop-shell/DesktopFixture.h"
+#include "tests/support/FakeCalls.h"
 #include "tests/support/TestMain.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 using namespace kyr;
-
-namespace {
-
-QStringList launched()
-{
-    QStringList programs;
-    for (const FakeCall &call : fakelog::readLogFile()) {
-        if (call.kind == u"launch")
-            programs << call.values.value(0);
-    }
-    return programs;
-}
-
-} // namespace
 
 class DesktopProgramTest : public QObject
 {
@@ -48,11 +34,11 @@ private slots:
         QVERIFY(test::writeDesktopTheme(root));
         QStringList launchedWhileLoading;
         DesktopHooks hooks;
-        hooks.loadFirstPage = [&] { launchedWhileLoading = launched(); };
+        hooks.loadFirstPage = [&] { launchedWhileLoading = test::loggedLaunchedPrograms(); };
         DesktopProgram program(hooks);
         QCOMPARE(program.start({}), DesktopProgram::Start::Running);
         QCOMPARE(launchedWhileLoading, QStringList{root.path() + "taskbar.exe"});
-        QCOMPARE(launched(), QStringList{root.path() + "taskbar.exe"});
+        QCOMPARE(test::loggedLaunchedPrograms(), QStringList{root.path() + "taskbar.exe"});
         program.desktop()->close();
         program.finish();
     }
@@ -116,7 +102,7 @@ private slots:
         QStringList expected{root.path() + "settings.exe"};
         if (taskbarStarted)
             expected.prepend(root.path() + "taskbar.exe");
-        QCOMPARE(launched(), expected);
+        QCOMPARE(test::loggedLaunchedPrograms(), expected);
         if (taskbarStarted)
             QTRY_COMPARE(posted, QList<quint32>{MessageClose});
         else

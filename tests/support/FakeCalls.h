@@ -17,4 +17,16 @@ inline QStringList recordedLaunches()
     return result;
 }
 
+// The programs launched through the fake launcher by any process of this test (the shared log file), in
+// order, without their arguments.
+inline QStringList loggedLaunchedPrograms()
+{
+    QStringList programs;
+    for (const FakeCall &call : fakelog::readLogFile()) {
+        if (call.kind == u"launch")
+            programs << call.values.value(0);
+    }
+    return programs;
+}
+
 } // namespace kyr::test
