@@ -140,7 +140,13 @@ private slots:
             taskbar = session.windowRect(QStringLiteral("taskbar"));
             return !desktop.isEmpty() && !taskbar.isEmpty();
         }));
+        // The desktop moves below the bar once the bar has reserved its strip (with a window manager).
+        waitUntil([&] {
+            desktop = session.windowRect(QStringLiteral("KYR"));
+            return !desktop.intersects(taskbar);
+        });
         QTest::qWait(500); // the first frames drawn
+        desktop = session.windowRect(QStringLiteral("KYR"));
         const QImage before = session.screenshot().copy(taskbar);
 
         // The default theme's page dots lie at (93 + 18 (n - 1), 266), 16 pixels wide, on the 240 grid.
