@@ -182,6 +182,7 @@ private:
     void configureComposer();
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
+    static QString captionContext();
     void dropWindow();
     int frameHeight() const;
     QImage makeFrame() const;
