@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QRawFont>
 #include <QSet>
 #include <QStandardPaths>
@@ -142,7 +143,7 @@ QStringList userFontPlaces()
 }
 
 // The files of a family in a style; every file of the family where none has that style.
-QStringList filesOf(const QString &family, const QString &style)
+QStringList listFilesOf(const QString &family, const QString &style)
 {
     QStringList files;
     for (const bool withStyle : {true, false}) {
@@ -170,6 +171,20 @@ QStringList filesOf(const QString &family, const QString &style)
             break;
     }
     return files;
+}
+
+// Listing a family's files takes a pass over every font; the answers are kept while the program runs, as
+// the configuration is read only once.
+QStringList filesOf(const QString &family, const QString &style)
+{
+    static std::mutex listing;
+    static QHash<QPair<QString, QString>, QStringList> known;
+    const std::lock_guard<std::mutex> lock(listing);
+    const QPair<QString, QString> face(family, style);
+    auto found = known.constFind(face);
+    if (found == known.constEnd())
+        found = known.insert(face, listFilesOf(family, style));
+    return *found;
 }
 
 } // namespace
