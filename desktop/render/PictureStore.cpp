@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace kyr {
@@ -273,9 +274,17 @@ struct PixelMapping
     size_t length = 0;
 };
 
+// The mappings images read from, so that releasePages() touches nothing else.
+std::mutex mappingsLock;
+std::vector<const PixelMapping *> mappings;
+
 void unmapPixels(void *info)
 {
     auto *mapping = static_cast<PixelMapping *>(info);
+    {
+        const std::lock_guard<std::mutex> lock(mappingsLock);
+        mappings.erase(std::remove(mappings.begin(), mappings.end(), mapping), mappings.end());
+    }
     munmap(mapping->start, mapping->length);
     delete mapping;
 }
@@ -294,6 +303,10 @@ QImage PictureStore::mappedImage(const Stored &stored) const
     // The picture is about to be drawn whole: its pages are mapped in one call (older kernels fault them in).
     madvise(start, length, MADV_POPULATE_READ);
     auto *mapping = new PixelMapping{start, length};
+    {
+        const std::lock_guard<std::mutex> lock(mappingsLock);
+        mappings.push_back(mapping);
+    }
     const QImage image(static_cast<const uchar *>(start) + (stored.pixelOffset - from), stored.width,
                        stored.height, qsizetype(stored.width) * BytesPerPixel, stored.format, unmapPixels,
                        mapping);
@@ -302,6 +315,21 @@ QImage PictureStore::mappedImage(const Stored &stored) const
         return storedImage(stored);
     }
     return image;
+}
+
+bool PictureStore::releasePages(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const auto *bits = reinterpret_cast<const char *>(image.constBits());
+    const std::lock_guard<std::mutex> lock(mappingsLock);
+    for (const PixelMapping *mapping : mappings) {
+        const auto *start = static_cast<const char *>(mapping->start);
+        if (bits >= start && bits + image.sizeInBytes() <= start + mapping->length)
+            // Read-only pages of a file: they come back from it as they were.
+            return madvise(mapping->start, mapping->length, MADV_DONTNEED) == 0;
+    }
+    return false;
 }
 
 QImage PictureStore::findMapped(const QString &path, QSize maxSize, const FileStamp &stamp,

@@ -63,6 +63,10 @@ public:
     // only ever replaced whole (a new file renamed over it), which leaves a mapped one alone. Copies where
     // the file could not be mapped.
     QImage findMapped(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant = 0) const;
+    // Lets go of the memory pages of an image that findMapped() gave, for one that is seldom read again: they
+    // stay in the system's file cache (which it can reclaim at need) and come back from the file when read.
+    // False, and nothing done, for any other image.
+    static bool releasePages(const QImage &image);
 
     // Remembers a freshly decoded picture for the next save(): stamp as taken before decoding, decodedAtNs
     // the wallClockNs() taken right before the stamp. Null images and formats other than 32-bit RGB are

@@ -201,6 +201,10 @@ bool Desktop::load(const QString &dataRoot)
     if (m_composer.drawnCaptions() != drawnBefore)
         m_startPictures.keepCaptionFonts();
     m_startPictures.rememberUsed(m_composer.pictures());
+    // The first frame holds the whole desktop image; later frames redraw only parts of it, and a page
+    // switch all of it again. A stored image is left in the system's file cache meanwhile, rather than held
+    // here a second time beside the frame.
+    PictureStore::releasePages(m_background);
     watchTheme();
     m_loaded = true;
     return true;

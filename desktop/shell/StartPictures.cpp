@@ -24,7 +24,9 @@ DesktopImage readImage(const PictureStore *store, const QString &path, QSize siz
     image.stampedAtNs = wallClockNs();
     image.stamp = FileStamp::of(path);
     if (store) {
-        image.picture = store->find(path, size, image.stamp);
+        // Read from the store file in place: the desktop image is read whole once for the first frame and
+        // then only in parts, where a slot is drawn again (see Desktop::load()).
+        image.picture = store->findMapped(path, size, image.stamp);
         image.stored = !image.picture.isNull();
     }
     if (!image.stored)
