@@ -661,6 +661,38 @@ QByteArray DesktopComposer::captionStoreKey(const QString &text, const FontTripl
     return fields.join(QChar(0)).toUtf8();
 }
 
+bool DesktopComposer::captionsStored(const QRect &paintRect, DesktopModel &model)
+{
+    const QString &pageFolder = model.pageFolder();
+    if (!m_captionStore || pageFolder.isEmpty())
+        return false;
+    beginPass();
+    const QRect widened = paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
+    const SlotTable &table = model.slotTable();
+    const PageLayout &page = model.layout();
+    RecordPage &records = recordPage(pageFolder, m_pass);
+    for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
+        if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
+            !slotRect(table.edges(slot)).intersects(widened))
+            continue;
+        const SlotRecord *record = slotRecord(records, pageFolder, slot, m_pass);
+        if (!record || !isSlotVisible(record->layer, model.layer()))
+            continue;
+        const QString text = shownCaption(*record, slot);
+        if (text.isEmpty())
+            continue;
+        const FontTriple font = resolveFont(record->font, page.font, m_settings.defaultFont);
+        const bool wrapped = captionLayoutFor(table.kind(slot), table.edges(slot), m_settings.smallIcon) ==
+                             CaptionLayout::Large;
+        const QColor color = textColor(record->color, page.textColor);
+        if (m_captions.contains(CaptionKey{text, fontKey(font), color.rgba(), wrapped}))
+            continue;
+        if (!m_captionStore->findCaption(captionStoreKey(text, font, color, wrapped)))
+            return false;
+    }
+    return true;
+}
+
 bool DesktopComposer::takeStoredCaption(const QByteArray &key, CaptionSprite &sprite) const
 {
     const std::optional<PictureStore::Caption> stored = m_captionStore->findCaption(key);

@@ -145,6 +145,9 @@ public:
     // Null: captions are drawn and kept in memory only.
     using FontFiles = std::function<QStringList(const QFont &font, const QString &text)>;
     void setCaptionStore(PictureStore *store, FontFiles fontFiles = {}, const QString &context = {});
+    // Whether the caption store holds every caption composing paintRect would draw, so that no font is
+    // needed for it; false without a store.
+    bool captionsStored(const QRect &paintRect, DesktopModel &model);
     // How many captions were drawn (not taken from the store) since the composer was made (a measure).
     int drawnCaptions() const { return m_drawnCaptions; }
     // Whether a composed layer is kept (a measure for tests).

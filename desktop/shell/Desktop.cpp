@@ -188,6 +188,9 @@ bool Desktop::load(const QString &dataRoot)
     // The first frame's pictures decode side by side while the font configuration may still be being read.
     m_composer.pictures().setStore(m_startPictures.store());
     m_composer.setCaptionStore(m_startPictures.store(), &FontStart::fontFiles, captionContext());
+    // A caption the store does not hold (a live one, a changed one) is drawn: its fonts are read meanwhile.
+    if (!m_composer.captionsStored(m_frame.rect(), m_model))
+        FontStart::begin();
     m_composer.preparePictures(m_frame.rect(), m_model);
     if (!useDesktopImage(reading.get()))
         return false;

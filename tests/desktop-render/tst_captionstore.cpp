@@ -73,6 +73,9 @@ public:
                 captioned(QStringLiteral("A caption long enough to wrap onto more lines")));
         // Nothing but blanks: a caption without a pixel of ink.
         addSlot(4, {150, 60, 150, 80}, SlotKindText, captioned(QStringLiteral("   ")));
+        // An information item: its text is what the feature says at the time.
+        addSlot(5, {150, 200, 150, 220}, SlotKindText, captioned(QStringLiteral("#clock")));
+        m_hooks.expandCaption = [this](const QString &, int) { return m_live; };
     }
 
     const QString &fontFile() const { return m_fontFile; }
@@ -83,6 +86,7 @@ public:
     RenderSettings &settings() { return m_settings; }
     PageLayout &layout() { return m_layout; }
     QString &context() { return m_context; }
+    QString &live() { return m_live; }
 
     void addSlot(int n, const SlotEdges &edges, int kind, const SlotRecord &slot)
     {
@@ -94,7 +98,8 @@ public:
     struct Start
     {
         QImage frame;
-        QImage fresh; // the same page drawn by a composer without a store
+        QImage fresh;        // the same page drawn by a composer without a store
+        bool stored = false; // the composer found every caption stored before drawing
         int drawn = 0;
     };
     // A start: the page composed with the store, which is then saved with the fonts counted as read now
@@ -106,11 +111,12 @@ public:
         DesktopModel model;
         model.start(m_theme);
         PictureStore store(m_storeFile);
-        DesktopComposer composer;
+        DesktopComposer composer(m_hooks);
         composer.setSettings(m_settings);
         composer.setBackground(solid(Background));
         composer.setCaptionStore(
             &store, [this](const QFont &, const QString &) { return QStringList{m_fontFile}; }, m_context);
+        result.stored = composer.captionsStored(QRect(0, 0, Width, Height), model);
         result.frame = solid(Qt::black);
         composer.compose(result.frame, result.frame.rect(), model);
         composer.setCaptionStore(nullptr);
@@ -120,7 +126,7 @@ public:
                                   wallClockNs() + 2 * PictureStore::SettledNs);
         [&] { QVERIFY(store.save()); }();
 
-        DesktopComposer plain;
+        DesktopComposer plain(m_hooks);
         plain.setSettings(m_settings);
         plain.setBackground(solid(Background));
         result.fresh = solid(Qt::black);
@@ -138,9 +144,11 @@ private:
     RenderSettings m_settings;
     PageLayout m_layout;
     QString m_context = QStringLiteral("platform");
+    QString m_live = QStringLiteral("12:34");
+    RenderHooks m_hooks;
 };
 
-constexpr int PageCaptions = 4;
+constexpr int PageCaptions = 5;
 
 using Change = std::function<void(Fixture &)>;
 
@@ -158,11 +166,13 @@ private slots:
         Fixture page;
         const Fixture::Start first = page.start();
         QCOMPARE(first.drawn, PageCaptions);
+        QVERIFY(!first.stored);
         QCOMPARE(first.frame, first.fresh);
         QCOMPARE(PictureStore(page.storeFile()).storedCaptionCount(), PageCaptions);
 
         const Fixture::Start second = page.start();
         QCOMPARE(second.drawn, 0);
+        QVERIFY(second.stored);
         QCOMPARE(second.frame, second.fresh);
         QCOMPARE(second.frame, first.frame);
         // Taken from the store, the captions are kept for the next start as they were.
@@ -177,6 +187,8 @@ private slots:
         QTest::newRow("text") << Change([](Fixture &page) {
             page.writeSlot(2, captioned(QStringLiteral("Notebook"), {255, 255, 0}));
         }) << 1;
+        QTest::newRow("live text") << Change([](Fixture &page) { page.live() = QStringLiteral("12:35"); })
+                                   << 1;
         QTest::newRow("colour") << Change([](Fixture &page) {
             page.writeSlot(2, captioned(QStringLiteral("Notes"), {255, 0, 255}));
         }) << 1;
@@ -223,6 +235,7 @@ private slots:
         change(page);
         const Fixture::Start changed = page.start();
         QCOMPARE(changed.drawn, redrawn);
+        QCOMPARE(changed.stored, redrawn == 0);
         QCOMPARE(changed.frame, changed.fresh);
         // What was drawn again is kept in its turn (not with a font that is not there).
         QCOMPARE(page.start().drawn, QFileInfo::exists(page.fontFile()) ? 0 : PageCaptions);
