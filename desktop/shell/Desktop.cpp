@@ -187,7 +187,8 @@ bool Desktop::load(const QString &dataRoot)
     createTargetsAndMenu();
     // The first frame's pictures decode side by side while the font configuration may still be being read.
     m_composer.pictures().setStore(m_startPictures.store());
-    m_composer.setCaptionStore(m_startPictures.store(), &FontStart::fontFiles, captionContext());
+    if (!textFollowsXResources())
+        m_composer.setCaptionStore(m_startPictures.store(), &FontStart::fontFiles, captionContext());
     // A caption the store does not hold (a live one, a changed one) is drawn: its fonts are read meanwhile.
     if (!m_composer.captionsStored(m_frame.rect(), m_model))
         FontStart::begin();
@@ -217,9 +218,26 @@ bool Desktop::load(const QString &dataRoot)
 QString Desktop::captionContext()
 {
     QStringList context{QString::fromLatin1(qVersion()), QGuiApplication::platformName()};
-    for (const char *name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI"})
+    for (const char *name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI",
+                             "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
         context.append(qEnvironmentVariable(name));
     return context.join(u'\n');
+}
+
+// Inside these desktop environments Qt takes the font smoothing from the X resources (Xft.*), which can
+// change without a file changing: captions are then drawn afresh at every start.
+bool Desktop::textFollowsXResources()
+{
+    QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    if (desktops.isEmpty())
+        desktops = {qEnvironmentVariable("DESKTOP_SESSION"),
+                    qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID") ? QString()
+                                                                            : QStringLiteral("GNOME")};
+    return std::any_of(desktops.begin(), desktops.end(), [](const QString &name) {
+        return name.compare(u"GNOME", Qt::CaseInsensitive) == 0 ||
+               name.compare(u"UNITY", Qt::CaseInsensitive) == 0 ||
+               name.compare(u"XFCE", Qt::CaseInsensitive) == 0;
+    });
 }
 
 void Desktop::keepStartPictures(const QString &storePath)

@@ -183,6 +183,7 @@ private:
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
     static QString captionContext();
+    static bool textFollowsXResources();
     void dropWindow();
     int frameHeight() const;
     QImage makeFrame() const;
