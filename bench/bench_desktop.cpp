@@ -641,12 +641,14 @@ int main(int argc, char **argv)
     if (!swipeOnly || qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KYR_DEVICE", "fake");
-    // The desktop child starts as the program does, with the font configuration read beside the rest.
+    // The desktop child starts as the program does: the font configuration is read beside the rest of the
+    // start unless the captions of its first frame are stored.
     std::optional<FontStart> fonts;
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0 &&
         (std::strncmp(argv[2], "desktop", 7) == 0 || std::strcmp(argv[2], "text-window") == 0 ||
          std::strcmp(argv[2], "idle") == 0))
-        fonts.emplace();
+        fonts.emplace(std::strcmp(argv[2], "text-window") == 0 ? FontStart::Reading::AtOnce
+                                                               : FontStart::Reading::WhenAsked);
     QApplication app(argc, argv);
     if (fonts)
         fonts->applicationStarted();

@@ -5,6 +5,7 @@
 #include "desktop/model/DesktopModel.h"
 #include "desktop/model/LayerRules.h"
 #include "desktop/model/PageTargets.h"
+#include "desktop/render/PictureStore.h"
 #include "desktop/targets/SlotIcon.h"
 #include "library/icons/BuiltinIcons.h"
 #include "library/widgets/Colors.h"
@@ -596,13 +597,17 @@ const DesktopComposer::CaptionSprite &DesktopComposer::caption(const QString &te
     if (m_captions.size() >= MaxCaptions)
         m_captions.clear();
 
+    CaptionSprite sprite;
+    const QByteArray storeKey = m_captionStore ? captionStoreKey(text, font, color, wrapped) : QByteArray();
+    if (m_captionStore && takeStoredCaption(storeKey, sprite))
+        return *m_captions.insert(key, sprite);
+
     const QFont &qfont = fonts(font).font;
     const QFontMetrics metrics(qfont);
     const int measureWidth = captionMeasureWidth(m_settings.largeIcon);
     const QRect measureBox(0, 0, measureWidth, measureWidth);
     const QRect measured =
         metrics.boundingRect(measureBox, wrapped ? TextFlagsWrapped : TextFlagsOneLine, text);
-    CaptionSprite sprite;
     sprite.textSize = QSize(measured.width(), measured.height());
 
     const int imageWidth = wrapped ? std::max(measureWidth, measured.width()) : measured.width();
@@ -622,7 +627,95 @@ const DesktopComposer::CaptionSprite &DesktopComposer::caption(const QString &te
     }
     painter.end();
     trimToInk(sprite);
+    ++m_drawnCaptions;
+    if (m_captionStore)
+        keepDrawnCaption(storeKey, sprite, text, font);
     return *m_captions.insert(key, sprite);
+}
+
+void DesktopComposer::setCaptionStore(PictureStore *store, FontFiles fontFiles, const QString &context)
+{
+    m_captionStore = store;
+    m_fontFiles = std::move(fontFiles);
+    m_captionContext = context;
+}
+
+// Everything a caption's pixels depend on besides the fonts themselves, the text last.
+QByteArray DesktopComposer::captionStoreKey(const QString &text, const FontTriple &font, QColor color,
+                                            bool wrapped) const
+{
+    const QString face = m_settings.defaultFace.isEmpty() ? QFont().family() : m_settings.defaultFace;
+    const QStringList fields{QStringLiteral("caption 1"),
+                             m_captionContext,
+                             face,
+                             QString::number(font.height),
+                             QString::number(font.width),
+                             QString::number(font.weight),
+                             QString::number(m_settings.defaultFontPixels),
+                             QString::number(int(m_settings.clearType)),
+                             QString::number(color.rgba(), 16),
+                             QString::number(int(wrapped)),
+                             QString::number(captionMeasureWidth(m_settings.largeIcon)),
+                             QString::number(CaptionMargin),
+                             text};
+    return fields.join(QChar(0)).toUtf8();
+}
+
+bool DesktopComposer::captionsStored(const QRect &paintRect, DesktopModel &model)
+{
+    const QString &pageFolder = model.pageFolder();
+    if (!m_captionStore || pageFolder.isEmpty())
+        return false;
+    beginPass();
+    const QRect widened = paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
+    const SlotTable &table = model.slotTable();
+    const PageLayout &page = model.layout();
+    RecordPage &records = recordPage(pageFolder, m_pass);
+    for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
+        if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
+            !slotRect(table.edges(slot)).intersects(widened))
+            continue;
+        const SlotRecord *record = slotRecord(records, pageFolder, slot, m_pass);
+        if (!record || !isSlotVisible(record->layer, model.layer()))
+            continue;
+        const QString text = shownCaption(*record, slot);
+        if (text.isEmpty())
+            continue;
+        const FontTriple font = resolveFont(record->font, page.font, m_settings.defaultFont);
+        const bool wrapped = captionLayoutFor(table.kind(slot), table.edges(slot), m_settings.smallIcon) ==
+                             CaptionLayout::Large;
+        const QColor color = textColor(record->color, page.textColor);
+        if (m_captions.contains(CaptionKey{text, fontKey(font), color.rgba(), wrapped}))
+            continue;
+        if (!m_captionStore->findCaption(captionStoreKey(text, font, color, wrapped)))
+            return false;
+    }
+    return true;
+}
+
+bool DesktopComposer::takeStoredCaption(const QByteArray &key, CaptionSprite &sprite) const
+{
+    const std::optional<PictureStore::Caption> stored = m_captionStore->findCaption(key);
+    if (!stored)
+        return false;
+    sprite.image = stored->image;
+    sprite.textSize = stored->textSize;
+    sprite.offset = stored->offset;
+    m_captionStore->keepStoredCaption(key);
+    return true;
+}
+
+void DesktopComposer::keepDrawnCaption(const QByteArray &key, const CaptionSprite &sprite,
+                                       const QString &text, const FontTriple &font)
+{
+    // Without knowing the font files, a caption could outlive a replaced font: it is not kept.
+    if (!m_fontFiles)
+        return;
+    const QStringList files = m_fontFiles(fonts(font).font, text);
+    if (files.isEmpty())
+        return;
+    m_captionStore->keepCaption(key, PictureStore::Caption{sprite.image, sprite.textSize, sprite.offset},
+                                files);
 }
 
 std::optional<CaptionPlacement> DesktopComposer::layOutCaption(const PageLayout &page, const QString &text,

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -27,6 +28,7 @@ class QPainter;
 namespace kyr {
 
 class DesktopModel;
+class PictureStore;
 struct PageLayout;
 struct PanelLayout;
 
@@ -136,6 +138,18 @@ public:
     // Checks every file again at the next recomposition, whatever the reports say.
     void revalidate() { m_watch.clear(); }
     PictureCache &pictures() { return m_pictures; }
+
+    // While a store is set (the first frame), captions are taken from it when it holds them drawn alike, and
+    // every caption drawn is kept in it, with the font files fontFiles says it was drawn from. context says
+    // whatever else text drawing depends on that the settings do not (the platform, its font settings).
+    // Null: captions are drawn and kept in memory only.
+    using FontFiles = std::function<QStringList(const QFont &font, const QString &text)>;
+    void setCaptionStore(PictureStore *store, FontFiles fontFiles = {}, const QString &context = {});
+    // Whether the caption store holds every caption composing paintRect would draw, so that no font is
+    // needed for it; false without a store.
+    bool captionsStored(const QRect &paintRect, DesktopModel &model);
+    // How many captions were drawn (not taken from the store) since the composer was made (a measure).
+    int drawnCaptions() const { return m_drawnCaptions; }
     // Whether a composed layer is kept (a measure for tests).
     bool hasLayer() const { return !m_layer.image.isNull(); }
 
@@ -248,6 +262,10 @@ private:
     const CaptionSprite &caption(const QString &text, const FontTriple &font, QColor color,
                                  CaptionLayout layout);
     QColor textColor(const ColorTriple &own, const ColorTriple &page) const;
+    QByteArray captionStoreKey(const QString &text, const FontTriple &font, QColor color, bool wrapped) const;
+    bool takeStoredCaption(const QByteArray &key, CaptionSprite &sprite) const;
+    void keepDrawnCaption(const QByteArray &key, const CaptionSprite &sprite, const QString &text,
+                          const FontTriple &font);
 
     RenderHooks m_hooks;
     RenderSettings m_settings;
@@ -305,6 +323,11 @@ private:
         QHash<QString, QString> names;
     };
     mutable PassNames m_passNames;
+
+    PictureStore *m_captionStore = nullptr;
+    FontFiles m_fontFiles;
+    QString m_captionContext;
+    int m_drawnCaptions = 0;
 };
 
 } // namespace kyr

@@ -8,8 +8,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace kyr {
@@ -203,6 +205,9 @@ bool PictureStore::open()
 void PictureStore::forgetFile()
 {
     m_stored.clear();
+    m_storedDependencies.clear();
+    m_storedConfiguration.clear();
+    m_storedCaptions.clear();
     m_bytes = nullptr;
     m_size = 0;
     m_read.clear();
@@ -244,7 +249,7 @@ bool PictureStore::parse()
             return false;
         m_stored.insert(key, stored);
     }
-    return cursor.atEnd();
+    return cursor.atEnd() || parseCaptions(cursor.offset());
 }
 
 QImage PictureStore::storedImage(const Stored &stored) const
@@ -269,9 +274,17 @@ struct PixelMapping
     size_t length = 0;
 };
 
+// The mappings images read from, so that releasePages() touches nothing else.
+std::mutex mappingsLock;
+std::vector<const PixelMapping *> mappings;
+
 void unmapPixels(void *info)
 {
     auto *mapping = static_cast<PixelMapping *>(info);
+    {
+        const std::lock_guard<std::mutex> lock(mappingsLock);
+        mappings.erase(std::remove(mappings.begin(), mappings.end(), mapping), mappings.end());
+    }
     munmap(mapping->start, mapping->length);
     delete mapping;
 }
@@ -290,6 +303,10 @@ QImage PictureStore::mappedImage(const Stored &stored) const
     // The picture is about to be drawn whole: its pages are mapped in one call (older kernels fault them in).
     madvise(start, length, MADV_POPULATE_READ);
     auto *mapping = new PixelMapping{start, length};
+    {
+        const std::lock_guard<std::mutex> lock(mappingsLock);
+        mappings.push_back(mapping);
+    }
     const QImage image(static_cast<const uchar *>(start) + (stored.pixelOffset - from), stored.width,
                        stored.height, qsizetype(stored.width) * BytesPerPixel, stored.format, unmapPixels,
                        mapping);
@@ -298,6 +315,21 @@ QImage PictureStore::mappedImage(const Stored &stored) const
         return storedImage(stored);
     }
     return image;
+}
+
+bool PictureStore::releasePages(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const auto *bits = reinterpret_cast<const char *>(image.constBits());
+    const std::lock_guard<std::mutex> lock(mappingsLock);
+    for (const PixelMapping *mapping : mappings) {
+        const auto *start = static_cast<const char *>(mapping->start);
+        if (bits >= start && bits + image.sizeInBytes() <= start + mapping->length)
+            // Read-only pages of a file: they come back from it as they were.
+            return madvise(mapping->start, mapping->length, MADV_DONTNEED) == 0;
+    }
+    return false;
 }
 
 QImage PictureStore::findMapped(const QString &path, QSize maxSize, const FileStamp &stamp,
@@ -381,7 +413,9 @@ bool PictureStore::unchanged(const std::vector<const Kept *> &entries) const
 bool PictureStore::save()
 {
     const std::vector<const Kept *> entries = entriesToWrite();
-    if (unchanged(entries))
+    const std::vector<Dependency> fonts = captionConfigurationToWrite();
+    const std::vector<const KeptCaption *> captions = captionsToWrite(fonts);
+    if (unchanged(entries) && captionsUnchanged(fonts, captions))
         return true;
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -425,7 +459,367 @@ bool PictureStore::save()
         }
         out.pad(lineBytes * height);
     }
-    return out.ok() && file.commit();
+    return out.ok() && writeCaptions(file, fonts, captions) && file.commit();
+}
+
+// Captions: a section after the pictures, left out when there are none. It lists every file the captions
+// depend on once (the font configuration's files and folders, marked, and the font files), then the
+// captions, each a fixed record (image and text geometry, key length, number of files), the indices of its
+// font files, the key and the pixels, every part padded to 8 bytes.
+
+namespace {
+
+constexpr char CaptionMagic[8] = {'K', 'Y', 'R', 'C', 'A', 'P', 'T', '\n'};
+constexpr int MaxCaptions = 1024;
+constexpr int MaxDependencies = 4096;
+constexpr quint32 MaxCaptionKey = 64 * 1024;
+constexpr quint32 MaxCaptionFiles = 64;
+constexpr qint64 MaxCaptionPixelBytes = qint64(8) * 1024 * 1024;
+constexpr quint32 DependencyIsFont = 0;
+constexpr quint32 DependencyIsConfiguration = 1;
+
+struct CaptionSection
+{
+    char magic[8];
+    quint32 dependencyCount;
+    quint32 captionCount;
+};
+static_assert(sizeof(CaptionSection) == 16);
+
+struct DependencyRecord
+{
+    qint64 modifiedNs;
+    qint64 changedNs;
+    qint64 size;
+    quint64 inode;
+    quint64 device;
+    quint32 pathLength;
+    quint32 role;
+};
+static_assert(sizeof(DependencyRecord) == 48);
+
+struct CaptionRecord
+{
+    qint32 width;
+    qint32 height;
+    qint32 textWidth;
+    qint32 textHeight;
+    qint32 offsetX;
+    qint32 offsetY;
+    quint32 keyLength;
+    quint32 fileCount;
+};
+static_assert(sizeof(CaptionRecord) == 32);
+
+// A caption without ink has no pixels.
+bool captionSize(int width, int height)
+{
+    return (width == 0 && height == 0) || storableSize(width, height);
+}
+
+bool captionFormat(const QImage &image)
+{
+    return image.isNull() || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+bool PictureStore::parseCaptions(qsizetype offset)
+{
+    Cursor cursor(m_bytes + offset, m_size - offset);
+    CaptionSection section{};
+    if (!cursor.read(section) || std::memcmp(section.magic, CaptionMagic, sizeof CaptionMagic) != 0 ||
+        section.dependencyCount > quint32(MaxDependencies) || section.captionCount > quint32(MaxCaptions))
+        return false;
+    for (quint32 i = 0; i < section.dependencyCount; ++i) {
+        DependencyRecord record{};
+        if (!cursor.read(record) || record.pathLength == 0 ||
+            (record.role != DependencyIsFont && record.role != DependencyIsConfiguration))
+            return false;
+        const qsizetype pathOffset = offset + cursor.offset();
+        if (!cursor.skip(record.pathLength))
+            return false;
+        Dependency dependency;
+        dependency.path = QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + pathOffset),
+                                            qsizetype(record.pathLength));
+        dependency.stamp = {record.modifiedNs, record.changedNs, record.size, record.inode, record.device};
+        if (record.role == DependencyIsConfiguration)
+            m_storedConfiguration.push_back(int(m_storedDependencies.size()));
+        m_storedDependencies.push_back(std::move(dependency));
+    }
+    for (quint32 i = 0; i < section.captionCount; ++i) {
+        CaptionRecord record{};
+        if (!cursor.read(record) || !captionSize(record.width, record.height) || record.textWidth < 0 ||
+            record.textHeight < 0 || record.keyLength == 0 || record.keyLength > MaxCaptionKey ||
+            record.fileCount > MaxCaptionFiles)
+            return false;
+        StoredCaption stored;
+        for (quint32 f = 0; f < record.fileCount; ++f) {
+            quint32 index = 0;
+            if (!cursor.read(index) || index >= section.dependencyCount)
+                return false;
+            stored.files.push_back(int(index));
+        }
+        // The indices are padded to 8 bytes.
+        if (record.fileCount % 2 != 0) {
+            quint32 pad = 0;
+            if (!cursor.read(pad))
+                return false;
+        }
+        const qsizetype keyOffset = offset + cursor.offset();
+        if (!cursor.skip(record.keyLength))
+            return false;
+        const QByteArray key(reinterpret_cast<const char *>(m_bytes + keyOffset),
+                             qsizetype(record.keyLength));
+        const qsizetype pixelOffset = offset + cursor.offset();
+        if (!cursor.skip(pixelBytes(record.width, record.height)) || m_storedCaptions.contains(key))
+            return false;
+        stored.caption.textSize = QSize(record.textWidth, record.textHeight);
+        stored.caption.offset = QPoint(record.offsetX, record.offsetY);
+        if (record.width > 0) {
+            Stored pixels;
+            pixels.width = record.width;
+            pixels.height = record.height;
+            pixels.format = QImage::Format_ARGB32_Premultiplied;
+            pixels.pixelOffset = pixelOffset;
+            stored.caption.image = storedImage(pixels);
+            if (stored.caption.image.isNull())
+                return false;
+        }
+        m_storedCaptions.insert(key, std::move(stored));
+    }
+    return cursor.atEnd();
+}
+
+bool PictureStore::dependencyUnchanged(const Dependency &dependency) const
+{
+    const auto checked = m_checkedFiles.constFind(dependency.path);
+    if (checked != m_checkedFiles.constEnd())
+        return *checked;
+    const bool same = FileStamp::of(dependency.path) == dependency.stamp;
+    m_checkedFiles.insert(dependency.path, same);
+    return same;
+}
+
+bool PictureStore::captionFontsUnchanged() const
+{
+    if (!m_captionFontsUnchanged) {
+        m_captionFontsUnchanged =
+            !m_storedConfiguration.empty() &&
+            std::all_of(m_storedConfiguration.begin(), m_storedConfiguration.end(), [this](int index) {
+                return dependencyUnchanged(m_storedDependencies[size_t(index)]);
+            });
+    }
+    return *m_captionFontsUnchanged;
+}
+
+bool PictureStore::holdsCaptionFonts() const
+{
+    return !m_storedCaptions.isEmpty() && captionFontsUnchanged();
+}
+
+std::optional<PictureStore::Caption> PictureStore::findCaption(const QByteArray &key) const
+{
+    const auto found = m_storedCaptions.constFind(key);
+    if (found == m_storedCaptions.constEnd() || !captionFontsUnchanged())
+        return std::nullopt;
+    for (int index : found->files) {
+        if (!dependencyUnchanged(m_storedDependencies[size_t(index)]))
+            return std::nullopt;
+    }
+    return found->caption;
+}
+
+void PictureStore::keepCaption(const QByteArray &key, const Caption &caption, const QStringList &fontFiles)
+{
+    if (key.isEmpty() || qsizetype(key.size()) > qsizetype(MaxCaptionKey) ||
+        fontFiles.size() > qsizetype(MaxCaptionFiles) || !captionFormat(caption.image) ||
+        (!caption.image.isNull() && !storableSize(caption.image.width(), caption.image.height())))
+        return;
+    KeptCaption kept{key, caption, {}};
+    for (const QString &file : fontFiles) {
+        const FileStamp stamp = FileStamp::of(file);
+        // A caption drawn with a font that is not there (any more) is drawn again next time.
+        if (!stamp.exists())
+            return;
+        kept.files.push_back(Dependency{file, stamp});
+    }
+    const auto index = m_keptCaptionIndex.constFind(key);
+    if (index != m_keptCaptionIndex.constEnd()) {
+        m_keptCaptions[*index] = std::move(kept);
+        return;
+    }
+    m_keptCaptionIndex.insert(key, m_keptCaptions.size());
+    m_keptCaptions.push_back(std::move(kept));
+}
+
+bool PictureStore::keepStoredCaption(const QByteArray &key)
+{
+    const auto found = m_storedCaptions.constFind(key);
+    if (found == m_storedCaptions.constEnd())
+        return false;
+    KeptCaption kept{key, found->caption, {}};
+    for (int index : found->files)
+        kept.files.push_back(m_storedDependencies[size_t(index)]);
+    const auto index = m_keptCaptionIndex.constFind(key);
+    if (index != m_keptCaptionIndex.constEnd())
+        m_keptCaptions[*index] = std::move(kept);
+    else {
+        m_keptCaptionIndex.insert(key, m_keptCaptions.size());
+        m_keptCaptions.push_back(std::move(kept));
+    }
+    return true;
+}
+
+void PictureStore::setCaptionFonts(const QStringList &configurationPaths, qint64 readAfterNs)
+{
+    m_captionConfiguration = configurationPaths;
+    m_captionFontsReadAfterNs = readAfterNs;
+}
+
+// The font configuration the captions are written with: the one given, stamped now, when all of it was left
+// alone since a while before the fonts were read; else the stored one while it is unchanged; else none.
+std::vector<PictureStore::Dependency> PictureStore::captionConfigurationToWrite() const
+{
+    std::vector<Dependency> configuration;
+    if (!m_captionConfiguration.isEmpty()) {
+        if (m_captionConfiguration.size() > MaxDependencies / 2)
+            return {};
+        for (const QString &path : m_captionConfiguration) {
+            const FileStamp stamp = FileStamp::of(path);
+            if (path.isEmpty() || !settledBefore(stamp, m_captionFontsReadAfterNs))
+                return {};
+            configuration.push_back(Dependency{path, stamp});
+        }
+        return configuration;
+    }
+    if (!captionFontsUnchanged())
+        return {};
+    for (int index : m_storedConfiguration)
+        configuration.push_back(m_storedDependencies[size_t(index)]);
+    return configuration;
+}
+
+std::vector<const PictureStore::KeptCaption *>
+PictureStore::captionsToWrite(const std::vector<Dependency> &configuration) const
+{
+    std::vector<const KeptCaption *> captions;
+    if (configuration.empty())
+        return captions;
+    const bool freshFonts = !m_captionConfiguration.isEmpty();
+    qint64 bytes = 0;
+    qsizetype files = qsizetype(configuration.size());
+    for (const KeptCaption &kept : m_keptCaptions) {
+        if (captions.size() >= size_t(MaxCaptions))
+            break;
+        const qint64 size = kept.caption.image.isNull()
+                                ? 0
+                                : pixelBytes(kept.caption.image.width(), kept.caption.image.height());
+        const bool fontsUnchanged =
+            std::all_of(kept.files.begin(), kept.files.end(), [this, freshFonts](const Dependency &file) {
+                return (!freshFonts || settledBefore(file.stamp, m_captionFontsReadAfterNs)) &&
+                       FileStamp::of(file.path) == file.stamp;
+            });
+        if (bytes + size > MaxCaptionPixelBytes || files + kept.files.size() > MaxDependencies ||
+            !fontsUnchanged)
+            continue;
+        // A caption taken from the store was drawn under the stored configuration only.
+        bytes += size;
+        files += qsizetype(kept.files.size());
+        captions.push_back(&kept);
+    }
+    return captions;
+}
+
+bool PictureStore::captionsUnchanged(const std::vector<Dependency> &configuration,
+                                     const std::vector<const KeptCaption *> &captions) const
+{
+    if (!m_intact || captions.size() != size_t(m_storedCaptions.size()))
+        return false;
+    if (configuration.size() != m_storedConfiguration.size())
+        return false;
+    for (size_t i = 0; i < configuration.size(); ++i) {
+        const Dependency &stored = m_storedDependencies[size_t(m_storedConfiguration[i])];
+        if (configuration[i].path != stored.path || configuration[i].stamp != stored.stamp)
+            return false;
+    }
+    for (const KeptCaption *kept : captions) {
+        const auto found = m_storedCaptions.constFind(kept->key);
+        if (found == m_storedCaptions.constEnd() || kept->files.size() != found->files.size())
+            return false;
+        for (size_t i = 0; i < kept->files.size(); ++i) {
+            const Dependency &stored = m_storedDependencies[size_t(found->files[i])];
+            if (kept->files[i].path != stored.path || kept->files[i].stamp != stored.stamp)
+                return false;
+        }
+        if (kept->caption.image != found->caption.image ||
+            kept->caption.textSize != found->caption.textSize ||
+            kept->caption.offset != found->caption.offset)
+            return false;
+    }
+    return true;
+}
+
+bool PictureStore::writeCaptions(QSaveFile &file, const std::vector<Dependency> &configuration,
+                                 const std::vector<const KeptCaption *> &captions) const
+{
+    if (captions.empty())
+        return true;
+    // Every path once: the configuration first, then the font files in the order the captions name them.
+    std::vector<std::pair<const Dependency *, quint32>> paths;
+    QHash<QString, quint32> indices;
+    for (const Dependency &dependency : configuration) {
+        indices.insert(dependency.path, quint32(paths.size()));
+        paths.push_back({&dependency, DependencyIsConfiguration});
+    }
+    for (const KeptCaption *kept : captions) {
+        for (const Dependency &dependency : kept->files) {
+            if (!indices.contains(dependency.path)) {
+                indices.insert(dependency.path, quint32(paths.size()));
+                paths.push_back({&dependency, DependencyIsFont});
+            }
+        }
+    }
+    Writer out(file);
+    CaptionSection section{};
+    std::memcpy(section.magic, CaptionMagic, sizeof CaptionMagic);
+    section.dependencyCount = quint32(paths.size());
+    section.captionCount = quint32(captions.size());
+    out.write(&section, sizeof section);
+    for (const auto &[dependency, role] : paths) {
+        const QByteArray path = dependency->path.toUtf8();
+        const FileStamp &stamp = dependency->stamp;
+        const DependencyRecord record{stamp.modifiedNs, stamp.changedNs,      stamp.size, stamp.inode,
+                                      stamp.device,     quint32(path.size()), role};
+        out.write(&record, sizeof record);
+        out.write(path.constData(), path.size());
+        out.pad(path.size());
+    }
+    for (const KeptCaption *kept : captions) {
+        const QImage &image = kept->caption.image;
+        CaptionRecord record{};
+        record.width = image.width();
+        record.height = image.height();
+        record.textWidth = kept->caption.textSize.width();
+        record.textHeight = kept->caption.textSize.height();
+        record.offsetX = kept->caption.offset.x();
+        record.offsetY = kept->caption.offset.y();
+        record.keyLength = quint32(kept->key.size());
+        record.fileCount = quint32(kept->files.size());
+        out.write(&record, sizeof record);
+        for (const Dependency &dependency : kept->files) {
+            const quint32 index = indices.value(dependency.path);
+            out.write(&index, sizeof index);
+        }
+        out.pad(qint64(kept->files.size() * sizeof(quint32)));
+        out.write(kept->key.constData(), kept->key.size());
+        out.pad(kept->key.size());
+        const qint64 lineBytes = qint64(record.width) * BytesPerPixel;
+        for (int y = 0; y < record.height; ++y)
+            out.write(image.constScanLine(y), lineBytes);
+        out.pad(lineBytes * record.height);
+    }
+    return out.ok();
 }
 
 } // namespace kyr

@@ -5,10 +5,15 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
+
+class QSaveFile;
 
 namespace kyr {
 
@@ -58,6 +63,10 @@ public:
     // only ever replaced whole (a new file renamed over it), which leaves a mapped one alone. Copies where
     // the file could not be mapped.
     QImage findMapped(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant = 0) const;
+    // Lets go of the memory pages of an image that findMapped() gave, for one that is seldom read again: they
+    // stay in the system's file cache (which it can reclaim at need) and come back from the file when read.
+    // False, and nothing done, for any other image.
+    static bool releasePages(const QImage &image);
 
     // Remembers a freshly decoded picture for the next save(): stamp as taken before decoding, decodedAtNs
     // the wallClockNs() taken right before the stamp. Null images and formats other than 32-bit RGB are
@@ -67,6 +76,32 @@ public:
     // Remembers the stored picture that find() gave, with its stored stamp and time; false when the store
     // holds no such picture.
     bool keepStored(const QString &path, QSize maxSize, quint32 variant = 0);
+
+    // Drawn captions, kept beside the pictures so that a start whose captions and fonts did not change draws
+    // them without loading a font. A caption is found by a key that says everything its drawing depends on
+    // (text, font settings, colours, sizes), and is given only while the font files it was drawn with and
+    // the font configuration (its files, the font and cache folders) are as they were when it was drawn.
+    struct Caption
+    {
+        QImage image; // premultiplied ARGB32; null for a caption without ink
+        QSize textSize;
+        QPoint offset;
+    };
+    // The stored caption of key, or nothing when there is none or a font it depends on changed.
+    std::optional<Caption> findCaption(const QByteArray &key) const;
+    // Whether the store holds captions drawn under the font configuration there is now: a start that finds
+    // its captions needs no fonts for them.
+    bool holdsCaptionFonts() const;
+    // Remembers a freshly drawn caption for the next save(), with the font files it was drawn with (stamped
+    // now: call it right after drawing).
+    void keepCaption(const QByteArray &key, const Caption &caption, const QStringList &fontFiles);
+    // Remembers the caption findCaption() gave; false when the store holds no such caption.
+    bool keepStoredCaption(const QByteArray &key);
+    // The font configuration's files and folders (see FontStart::configurationPaths()), for a save that
+    // keeps freshly drawn captions, and a time before the fonts were read: only what was left alone since
+    // a while before it is written. Without it only captions taken from the store are written again.
+    void setCaptionFonts(const QStringList &configurationPaths, qint64 readAfterNs);
+    int storedCaptionCount() const { return int(m_storedCaptions.size()); }
 
     // Writes the kept pictures in the order they were kept, replacing the file atomically, and leaves out
     // every picture whose file changed since its stamp was taken or had changed too close to its decoding,
@@ -105,8 +140,35 @@ private:
         const Stored *stored = nullptr; // or one read from the file (m_stored is fixed once read)
     };
 
+    // A file a caption depends on, with its stamp.
+    struct Dependency
+    {
+        QString path;
+        FileStamp stamp;
+    };
+    struct StoredCaption
+    {
+        Caption caption;        // the pixels copied out of the file
+        std::vector<int> files; // indices into m_storedDependencies
+    };
+    struct KeptCaption
+    {
+        QByteArray key;
+        Caption caption;
+        std::vector<Dependency> files;
+    };
+
     bool open();
     bool parse();
+    bool parseCaptions(qsizetype offset);
+    bool captionFontsUnchanged() const;
+    bool dependencyUnchanged(const Dependency &dependency) const;
+    std::vector<Dependency> captionConfigurationToWrite() const;
+    std::vector<const KeptCaption *> captionsToWrite(const std::vector<Dependency> &configuration) const;
+    bool captionsUnchanged(const std::vector<Dependency> &configuration,
+                           const std::vector<const KeptCaption *> &captions) const;
+    bool writeCaptions(QSaveFile &file, const std::vector<Dependency> &configuration,
+                       const std::vector<const KeptCaption *> &captions) const;
     void forgetFile();
     QImage storedImage(const Stored &stored) const;
     QImage mappedImage(const Stored &stored) const;
@@ -123,6 +185,16 @@ private:
     QHash<Key, Stored> m_stored;
     std::vector<Kept> m_kept;
     QHash<Key, size_t> m_keptIndex;
+
+    std::vector<Dependency> m_storedDependencies; // every path the stored captions depend on
+    std::vector<int> m_storedConfiguration;       // which of them are the font configuration
+    QHash<QByteArray, StoredCaption> m_storedCaptions;
+    mutable std::optional<bool> m_captionFontsUnchanged;
+    mutable QHash<QString, bool> m_checkedFiles;
+    std::vector<KeptCaption> m_keptCaptions;
+    QHash<QByteArray, size_t> m_keptCaptionIndex;
+    QStringList m_captionConfiguration;
+    qint64 m_captionFontsReadAfterNs = 0;
 };
 
 } // namespace kyr

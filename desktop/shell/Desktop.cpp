@@ -156,6 +156,10 @@ bool Desktop::load(const QString &dataRoot)
     if (found.isEmpty() || !QFileInfo(found).isFile())
         return false;
     m_startPictures.open();
+    // Without the first frame's captions stored under the fonts there are now, the font configuration is
+    // read on a worker beside the rest of the start; with them, only once a text must really be drawn.
+    if (!m_startPictures.holdsCaptions())
+        FontStart::begin();
     // The desktop image is read on a worker while the rest of the first frame is prepared; nothing is
     // written or shown before it turned out to load.
     std::future<DesktopImage> reading = m_startPictures.readDesktopImage(found, m_screen.size);
@@ -183,18 +187,57 @@ bool Desktop::load(const QString &dataRoot)
     createTargetsAndMenu();
     // The first frame's pictures decode side by side while the font configuration may still be being read.
     m_composer.pictures().setStore(m_startPictures.store());
+    if (!textFollowsXResources())
+        m_composer.setCaptionStore(m_startPictures.store(), &FontStart::fontFiles, captionContext());
+    // A caption the store does not hold (a live one, a changed one) is drawn: its fonts are read meanwhile.
+    if (!m_composer.captionsStored(m_frame.rect(), m_model))
+        FontStart::begin();
     m_composer.preparePictures(m_frame.rect(), m_model);
     if (!useDesktopImage(reading.get()))
         return false;
     prepareThemeFolder();
-    // The system's font configuration is read on a worker from the program's start; the first text waits
-    // for it here, after everything else of the first frame is ready.
+    // The system's font configuration may be being read on a worker; a first text waits for it here, after
+    // everything else of the first frame is ready.
     FontStart::waitUntilReady();
+    const int drawnBefore = m_composer.drawnCaptions();
     compose(m_frame.rect());
+    m_composer.setCaptionStore(nullptr);
+    if (m_composer.drawnCaptions() != drawnBefore)
+        m_startPictures.keepCaptionFonts();
     m_startPictures.rememberUsed(m_composer.pictures());
+    // The first frame holds the whole desktop image; later frames redraw only parts of it, and a page
+    // switch all of it again. A stored image is left in the system's file cache meanwhile, rather than held
+    // here a second time beside the frame.
+    PictureStore::releasePages(m_background);
     watchTheme();
     m_loaded = true;
     return true;
+}
+
+// What text drawing depends on besides the fonts and the composer's settings.
+QString Desktop::captionContext()
+{
+    QStringList context{QString::fromLatin1(qVersion()), QGuiApplication::platformName()};
+    for (const char *name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI",
+                             "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+        context.append(qEnvironmentVariable(name));
+    return context.join(u'\n');
+}
+
+// Inside these desktop environments Qt takes the font smoothing from the X resources (Xft.*), which can
+// change without a file changing: captions are then drawn afresh at every start.
+bool Desktop::textFollowsXResources()
+{
+    QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    if (desktops.isEmpty())
+        desktops = {qEnvironmentVariable("DESKTOP_SESSION"),
+                    qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID") ? QString()
+                                                                            : QStringLiteral("GNOME")};
+    return std::any_of(desktops.begin(), desktops.end(), [](const QString &name) {
+        return name.compare(u"GNOME", Qt::CaseInsensitive) == 0 ||
+               name.compare(u"UNITY", Qt::CaseInsensitive) == 0 ||
+               name.compare(u"XFCE", Qt::CaseInsensitive) == 0;
+    });
 }
 
 void Desktop::keepStartPictures(const QString &storePath)
@@ -207,6 +250,7 @@ bool Desktop::useDesktopImage(DesktopImage image)
     if (image.picture.isNull()) {
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
+        m_composer.setCaptionStore(nullptr);
         m_startPictures.drop();
         m_targets.reset();
         dropWindow();

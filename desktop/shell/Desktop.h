@@ -182,6 +182,8 @@ private:
     void configureComposer();
     void createTargetsAndMenu();
     bool useDesktopImage(DesktopImage image);
+    static QString captionContext();
+    static bool textFollowsXResources();
     void dropWindow();
     int frameHeight() const;
     QImage makeFrame() const;

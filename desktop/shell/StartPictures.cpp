@@ -6,6 +6,7 @@
 #include "desktop/shell/DesktopLog.h"
 #include "library/PictureLoader.h"
 #include "platform/Folders.h"
+#include "platform/FontStart.h"
 
 #include <QTimer>
 
@@ -23,7 +24,9 @@ DesktopImage readImage(const PictureStore *store, const QString &path, QSize siz
     image.stampedAtNs = wallClockNs();
     image.stamp = FileStamp::of(path);
     if (store) {
-        image.picture = store->find(path, size, image.stamp);
+        // Read from the store file in place: the desktop image is read whole once for the first frame and
+        // then only in parts, where a slot is drawn again (see Desktop::load()).
+        image.picture = store->findMapped(path, size, image.stamp);
         image.stored = !image.picture.isNull();
     }
     if (!image.stored)
@@ -74,6 +77,11 @@ void StartPictures::rememberUsed(PictureCache &cache)
     QTimer::singleShot(SaveDelayMs, this, &StartPictures::save);
 }
 
+bool StartPictures::holdsCaptions() const
+{
+    return m_store && m_store->holdsCaptionFonts();
+}
+
 void StartPictures::drop()
 {
     m_store.reset();
@@ -83,6 +91,10 @@ void StartPictures::save()
 {
     if (!m_store)
         return;
+    // The configuration is asked for here: the fonts were read for the captions drawn. They count as read
+    // after the program started, so that only what was left alone since a while before it is written.
+    if (m_captionFonts)
+        m_store->setCaptionFonts(FontStart::configurationPaths(), FontStart::programStartNs());
     // Written on a worker: the file is synced to the disk, which can take long on a memory card. The store
     // goes with it, as soon as it is written: the task's state lives as long as m_saving, and with it the
     // file's mapping and the copies of the pictures the cache has since let go.

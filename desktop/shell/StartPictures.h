@@ -46,6 +46,11 @@ public:
     // Reads the store, when there is a file.
     void open();
     PictureStore *store() const { return m_store.get(); }
+    // Whether the store holds captions drawn under the font configuration there is now.
+    bool holdsCaptions() const;
+    // Captions were drawn for the first frame: the save records the font configuration they were drawn
+    // under, so that they can be kept.
+    void keepCaptionFonts() { m_captionFonts = true; }
 
     // Reads the desktop image on a worker, from the store when it holds it unchanged, else decoded; the
     // result is opaque, as drawn.
@@ -64,6 +69,7 @@ private:
     QString m_path;
     std::unique_ptr<PictureStore> m_store;
     std::future<void> m_saving;
+    bool m_captionFonts = false;
 };
 
 } // namespace kyr

@@ -9,8 +9,10 @@
 
 int main(int argc, char **argv)
 {
-    kyr::FontStart fonts;
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
+    // A desktop whose first frame's captions are stored reads no font before its first frame; it starts
+    // the reading once it knows (a render always draws its text).
+    kyr::FontStart fonts(renderPage ? kyr::FontStart::Reading::AtOnce : kyr::FontStart::Reading::WhenAsked);
     if (renderPage)
         kyr::prepareRenderPagePlatform(argc, argv);
     QApplication app(argc, argv);

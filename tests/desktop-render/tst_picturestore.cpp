@@ -181,6 +181,27 @@ private slots:
         QCOMPARE(copy, decoded);
     }
 
+    // Pages let go come back from the file as they were, also once the store file was replaced; an image of
+    // the process's own memory (a copy, or one changed since) is never let go, which would lose its pixels.
+    void releasedPagesComeBackFromTheFile()
+    {
+        Fixture fixture;
+        const QImage decoded = fixture.saveOne();
+        const QString path = fixture.path(QStringLiteral("a.png"));
+        QImage mapped = PictureStore(fixture.storeFile()).findMapped(path, ScreenSize, FileStamp::of(path));
+        QVERIFY(PictureStore::releasePages(mapped));
+        QCOMPARE(mapped, decoded);
+        QVERIFY(PictureStore(fixture.storeFile()).save());
+        QVERIFY(PictureStore::releasePages(mapped));
+        QCOMPARE(mapped, decoded);
+
+        QVERIFY(!PictureStore::releasePages(decoded.copy()));
+        QVERIFY(!PictureStore::releasePages(QImage()));
+        mapped.setPixel(1, 1, qRgba(9, 8, 7, 255));
+        QVERIFY(!PictureStore::releasePages(mapped));
+        QCOMPARE(mapped.pixel(1, 1), qRgba(9, 8, 7, 255));
+    }
+
     void changedFilesAreNotGiven_data()
     {
         QTest::addColumn<QString>("change");

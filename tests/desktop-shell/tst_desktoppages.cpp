@@ -36,11 +36,23 @@ bool writePage(const QString &themeFolder, int page, QRgb colour)
            writePageLayout(pageLayoutPath(themeFolder, page), layout);
 }
 
-// Whether this process maps the file at path.
-bool isMapped(const QString &path)
+// How much of the file at path this process holds in memory, in KiB (/proc/self/smaps).
+qint64 residentKiB(const QString &path)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path.toLocal8Bit());
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = path.toLocal8Bit();
+    qint64 resident = 0;
+    bool ofPath = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.contains(" r") && line.indexOf('-') > 0 && line.indexOf('-') < 17 &&
+            !line.startsWith("Rss:"))
+            ofPath = line.contains(name);
+        else if (ofPath && line.startsWith("Rss:"))
+            resident += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return resident;
 }
 
 qint64 pageAndLayer(int page, int layer)
@@ -138,10 +150,13 @@ private slots:
             QVERIFY(desktop.load(root.path()));
             QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
             QCOMPARE(desktop.composer().pictures().decodeCount(), 0);
-            QVERIFY(isMapped(store));
+            QVERIFY(residentKiB(store) > 0);
             // Once the store is saved (here: found unchanged), its file and copies are let go while the
-            // desktop runs on.
-            QTRY_VERIFY_WITH_TIMEOUT(!isMapped(store), 5000);
+            // desktop runs on: the desktop image is read from the file again where it is drawn.
+            QTRY_COMPARE_WITH_TIMEOUT(residentKiB(store), 0, 5000);
+            QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
+            desktop.fullRefresh();
+            QCOMPARE(desktop.frame().pixel(5, 5), qRgb(10, 10, 10));
             QCOMPARE(desktop.frame().pixel(25, 25), PageOneColour);
         }
 
