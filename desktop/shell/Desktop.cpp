@@ -49,6 +49,11 @@ QString existingOrSame(const QString &path)
 }
 
 // Whether a page has slots that show the icons of programs and files (they come from the icon theme).
+bool holdsStoredIcons(const PictureStore *store)
+{
+    return store && store->storedDependentCount() > 0;
+}
+
 bool showsPlatformIcons(const SlotTable &table)
 {
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
@@ -170,7 +175,10 @@ bool Desktop::load(const QString &dataRoot)
     m_settings = DesktopSettings::read(m_dataRoot);
     configureComposer();
     m_model.start(m_theme.themeFolder);
-    if (showsPlatformIcons(m_model.slotTable()))
+    m_targetIcons.setStore(m_startPictures.store());
+    // The icon theme's indexes are read beside the start only when the icons are not kept from the last
+    // one: a start that finds them all never reads them.
+    if (showsPlatformIcons(m_model.slotTable()) && !holdsStoredIcons(m_startPictures.store()))
         prepareIconTheme();
     if (m_hooks.loadFirstPage)
         m_hooks.loadFirstPage();
@@ -191,6 +199,7 @@ bool Desktop::load(const QString &dataRoot)
     // for it here, after everything else of the first frame is ready.
     FontStart::waitUntilReady();
     compose(m_frame.rect());
+    m_targetIcons.setStore(nullptr);
     m_startPictures.rememberUsed(m_composer.pictures());
     watchTheme();
     m_loaded = true;
@@ -207,6 +216,7 @@ bool Desktop::useDesktopImage(DesktopImage image)
     if (image.picture.isNull()) {
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
+        m_targetIcons.setStore(nullptr);
         m_startPictures.drop();
         m_targets.reset();
         dropWindow();
@@ -298,12 +308,7 @@ void Desktop::configureComposer()
     m_composer.setPictureLimit(m_screen.size);
 
     RenderHooks hooks;
-    // The icon theme is chosen when the first platform icon is drawn: many pages draw none.
-    hooks.platformIcon = [chosen = false](const QString &target, int size) mutable {
-        if (!std::exchange(chosen, true))
-            useIconTheme();
-        return fileIconImage(target, size);
-    };
+    hooks.platformIcon = [this](const QString &target, int size) { return m_targetIcons.icon(target, size); };
     hooks.displayName = [](const QString &target) {
         return displayName(isProgramsTarget(target) ? programsFolder() : target);
     };
