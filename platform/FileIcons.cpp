@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QThread>
 #include <QUrl>
 
@@ -190,6 +191,9 @@ IconSources IconSources::current()
 {
     IconSources sources;
     sources.theme = QIcon::themeName();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && QApplication::style())
+        sources.style = QApplication::style()->name() + u' ' + QLatin1String(qVersion());
+    sources.program = QCoreApplication::applicationFilePath();
     sources.searchPaths = QIcon::themeSearchPaths();
     sources.fallbackPaths = QIcon::fallbackSearchPaths();
     return sources;
@@ -198,6 +202,8 @@ IconSources IconSources::current()
 QStringList iconSourceFiles(const IconSources &sources)
 {
     QStringList files;
+    if (!sources.program.isEmpty())
+        files.append(sources.program);
     for (const QString &file : sources.files)
         files << file << QFileInfo(file).path();
     QStringList searchPaths = sources.searchPaths;

@@ -30,13 +30,16 @@ void useIconTheme();
 void prepareIconTheme();
 void waitForIconTheme();
 
-// What an icon was made of, as far as the files are concerned: the icon theme and where it is searched, the
-// names asked of it, the pictures and files read directly (a desktop entry's own picture, a shortcut's
-// target) and whether a file type was looked up. The same sources give the same icon while none of the
-// files iconSourceFiles() lists changes.
+// What an icon was made of: the icon theme and where it is searched, the style that draws the icons a theme
+// lacks, the program that drew it (its own pictures, such as the "not installed" one), the names asked of
+// the theme, the pictures and files read directly (a desktop entry's own picture, a shortcut's target) and
+// whether a file type was looked up. The same sources give the same icon while none of the files
+// iconSourceFiles() lists changes.
 struct IconSources
 {
     QString theme;
+    QString style;
+    QString program;
     QStringList searchPaths;
     QStringList fallbackPaths;
     QStringList names;

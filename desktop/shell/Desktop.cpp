@@ -48,12 +48,13 @@ QString existingOrSame(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
-// Whether a page has slots that show the icons of programs and files (they come from the icon theme).
+// Whether the last start kept the icons of programs and files it drew.
 bool holdsStoredIcons(const PictureStore *store)
 {
     return store && store->storedDependentCount() > 0;
 }
 
+// Whether a page has slots that show the icons of programs and files (they come from the icon theme).
 bool showsPlatformIcons(const SlotTable &table)
 {
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {

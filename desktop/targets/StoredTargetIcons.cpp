@@ -27,6 +27,7 @@ quint32 fnv(quint32 hash, const QByteArray &bytes)
 quint32 iconVariant(const IconSources &sources, bool missing)
 {
     quint32 hash = fnv(FnvOffset, sources.theme.toUtf8());
+    hash = fnv(hash, '\n' + sources.style.toUtf8());
     hash = fnv(hash, '\n' + sources.searchPaths.join(u'\n').toUtf8());
     hash = fnv(hash, '\n' + sources.fallbackPaths.join(u'\n').toUtf8());
     hash = fnv(hash, missing ? QByteArrayLiteral("\nmissing") : QByteArrayLiteral("\ninstalled"));
