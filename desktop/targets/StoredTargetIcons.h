@@ -17,7 +17,6 @@ class StoredTargetIcons
 public:
     // Icons are taken from store while it is set, and those drawn are kept in it; null: drawn each time.
     void setStore(PictureStore *store) { m_store = store; }
-    bool hasStore() const { return m_store != nullptr; }
 
     // The icon the platform shows for subject at size x size at most; null when there is none.
     QImage icon(const QString &subject, int size);
