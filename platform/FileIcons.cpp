@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QThread>
 #include <QUrl>
 
@@ -28,6 +30,11 @@ const QString ProgramIcon = QStringLiteral("application-x-executable");
 
 // A shortcut to a shortcut is followed once, as the launcher does.
 constexpr int MaxShortcutDepth = 1;
+// Themes inheriting from themes: a chain longer than this is cut (a loop is cut anyway).
+constexpr int MaxInheritedThemes = 16;
+const QString HicolorTheme = QStringLiteral("hicolor");
+// The kinds of picture an icon theme holds, as the icon loader tries them.
+constexpr const char *PictureSuffixes[] = {".png", ".svg", ".svgz", ".xpm"};
 
 bool themeInstalled(const QStringList &searchPaths, const QString &name)
 {
@@ -109,7 +116,117 @@ QIcon standardIcon(const QFileIconProvider &provider, QFileIconProvider::IconTyp
     return themeOnly.icon(type);
 }
 
+// The themes a theme names to inherit from, in its first index found along the search paths.
+QStringList inheritedThemes(const QString &theme, const QStringList &searchPaths)
+{
+    for (const QString &path : searchPaths) {
+        QFile index(path + u'/' + theme + QStringLiteral("/index.theme"));
+        if (!index.open(QIODevice::ReadOnly))
+            continue;
+        while (!index.atEnd()) {
+            const QByteArray line = index.readLine().trimmed();
+            if (line.startsWith("Inherits=")) {
+                QStringList names = QString::fromUtf8(line.mid(9)).split(u',', Qt::SkipEmptyParts);
+                for (QString &name : names)
+                    name = name.trimmed();
+                return names;
+            }
+        }
+        return {};
+    }
+    return {};
+}
+
+// The theme and those it inherits from, breadth first as the icon loader reads them, ending in hicolor.
+QStringList themeChain(const QString &theme, const QStringList &searchPaths)
+{
+    QStringList chain;
+    if (!theme.isEmpty())
+        chain.append(theme);
+    for (qsizetype i = 0; i < chain.size() && chain.size() < MaxInheritedThemes; ++i) {
+        for (const QString &parent : inheritedThemes(chain.at(i), searchPaths)) {
+            if (!parent.isEmpty() && !parent.contains(u'/') && !chain.contains(parent))
+                chain.append(parent);
+        }
+    }
+    if (!chain.contains(HicolorTheme))
+        chain.append(HicolorTheme);
+    return chain;
+}
+
+void addPictures(QStringList &files, const QString &folder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        for (const char *suffix : PictureSuffixes) {
+            const QString path = folder + u'/' + name + QLatin1String(suffix);
+            if (QFileInfo::exists(path))
+                files.append(path);
+        }
+    }
+}
+
+// A theme's folder in one search path: the folder, its index and cache, every folder below it and the
+// pictures of the names in them.
+void addThemeFolder(QStringList &files, const QString &root, const QStringList &names)
+{
+    files << root << root + QStringLiteral("/index.theme") << root + QStringLiteral("/icon-theme.cache");
+    if (!QFileInfo(root).isDir())
+        return;
+    QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QString folder = folders.next();
+        files.append(folder);
+        addPictures(files, folder, names);
+    }
+}
+
+bool isFileSystemPath(const QString &path)
+{
+    return !path.isEmpty() && !path.startsWith(u':');
+}
+
 } // namespace
+
+IconSources IconSources::current()
+{
+    IconSources sources;
+    sources.theme = QIcon::themeName();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && QApplication::style())
+        sources.style = QApplication::style()->name() + u' ' + QLatin1String(qVersion());
+    sources.program = QCoreApplication::applicationFilePath();
+    sources.searchPaths = QIcon::themeSearchPaths();
+    sources.fallbackPaths = QIcon::fallbackSearchPaths();
+    return sources;
+}
+
+QStringList iconSourceFiles(const IconSources &sources)
+{
+    QStringList files;
+    if (!sources.program.isEmpty())
+        files.append(sources.program);
+    for (const QString &file : sources.files)
+        files << file << QFileInfo(file).path();
+    QStringList searchPaths = sources.searchPaths;
+    searchPaths.removeIf([](const QString &path) { return !isFileSystemPath(path); });
+    const QStringList chain = themeChain(sources.theme, searchPaths);
+    for (const QString &path : searchPaths) {
+        files.append(path);
+        for (const QString &theme : chain)
+            addThemeFolder(files, path + u'/' + theme, sources.names);
+    }
+    for (const QString &path : sources.fallbackPaths) {
+        if (!isFileSystemPath(path))
+            continue;
+        files.append(path);
+        addPictures(files, path, sources.names);
+    }
+    if (sources.fileTypes) {
+        for (const QString &path : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+            files << path + QStringLiteral("/mime") << path + QStringLiteral("/mime/mime.cache");
+    }
+    files.removeDuplicates();
+    return files;
+}
 
 void useIconTheme()
 {
@@ -166,6 +283,8 @@ QIcon FileIcons::folder()
 QIcon FileIcons::file(const QFileInfo &info)
 {
     waitForIconTheme();
+    if (m_sources)
+        m_sources->fileTypes = true;
     const QMimeType type = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     if (type.isDefault() && info.isExecutable())
         return themed(ProgramIcon, QString(), QFileIconProvider::File);
@@ -182,6 +301,8 @@ QIcon FileIcons::forPath(const QString &path, int depth)
 {
     if (path.isEmpty())
         return {};
+    if (depth > 0)
+        recordFile(path);
     if (programMissing(path))
         return notInstalled();
     if (!systemProgramName(path).isEmpty())
@@ -211,6 +332,7 @@ QIcon FileIcons::forPath(const QString &path, int depth)
 // A program this machine lacks: the program icon faded, with a red "not available" sign over its corner.
 QIcon FileIcons::notInstalled()
 {
+    recordName(ProgramIcon);
     if (!m_notInstalled.isNull())
         return m_notInstalled;
     constexpr int Size = 96;
@@ -263,11 +385,13 @@ QIcon FileIcons::desktopEntryIcon(const QString &path, int depth)
 QIcon FileIcons::namedIcon(const QString &iconName)
 {
     if (QDir::isAbsolutePath(iconName)) {
+        recordFile(iconName);
         if (!QFileInfo(iconName).isFile())
             return {};
         const QIcon icon(iconName);
         return icon.availableSizes().isEmpty() && icon.pixmap(16).isNull() ? QIcon() : icon;
     }
+    recordName(iconName);
     const auto cached = m_byType.constFind(iconName);
     if (cached != m_byType.constEnd())
         return *cached;
@@ -279,6 +403,9 @@ QIcon FileIcons::namedIcon(const QString &iconName)
 
 QIcon FileIcons::themed(const QString &name, const QString &generic, QFileIconProvider::IconType fallback)
 {
+    recordName(name);
+    if (!generic.isEmpty())
+        recordName(generic);
     const auto cached = m_byType.constFind(name);
     if (cached != m_byType.constEnd())
         return *cached;
@@ -289,6 +416,18 @@ QIcon FileIcons::themed(const QString &name, const QString &generic, QFileIconPr
         icon = standardIcon(m_provider, fallback);
     m_byType.insert(name, icon);
     return icon;
+}
+
+void FileIcons::recordName(const QString &name)
+{
+    if (m_sources && !name.isEmpty() && !m_sources->names.contains(name))
+        m_sources->names.append(name);
+}
+
+void FileIcons::recordFile(const QString &path)
+{
+    if (m_sources && !path.isEmpty() && !m_sources->files.contains(path))
+        m_sources->files.append(path);
 }
 
 FileIcons &fileIcons()
@@ -310,6 +449,21 @@ QImage fileIconImage(const QString &path, int size)
         return {};
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+} // namespace kyr
+
+namespace kyr {
+
+QImage fileIconImage(const QString &path, int size, IconSources &sources)
+{
+    waitForIconTheme();
+    sources = IconSources::current();
+    FileIcons &icons = fileIcons();
+    icons.recordSources(&sources);
+    QImage image = fileIconImage(path, size);
+    icons.recordSources(nullptr);
     return image;
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QString>
+#include <QStringList>
 
 class QFileInfo;
 
@@ -29,6 +30,33 @@ void useIconTheme();
 void prepareIconTheme();
 void waitForIconTheme();
 
+// What an icon was made of: the icon theme and where it is searched, the style that draws the icons a theme
+// lacks, the program that drew it (its own pictures, such as the "not installed" one), the names asked of
+// the theme, the pictures and files read directly (a desktop entry's own picture, a shortcut's target) and
+// whether a file type was looked up. The same sources give the same icon while none of the files
+// iconSourceFiles() lists changes.
+struct IconSources
+{
+    QString theme;
+    QString style;
+    QString program;
+    QStringList searchPaths;
+    QStringList fallbackPaths;
+    QStringList names;
+    QStringList files;
+    bool fileTypes = false;
+
+    // The icon theme as it is set now (useIconTheme() first).
+    static IconSources current();
+};
+
+// The files and folders an icon made from sources depends on: every folder of the icon theme and of the
+// themes it inherits (a picture added anywhere in them changes a folder), their indexes and caches, every
+// picture there that bears one of the names, the fallback folders, the files read directly and their
+// folders, and the file-type database when types were looked up. Missing ones count too: a theme or a
+// picture that appears must be seen. Reads files only; any thread.
+QStringList iconSourceFiles(const IconSources &sources);
+
 // The icons of files by kind, cached by icon name. Meant for the user-interface thread.
 class FileIcons
 {
@@ -43,8 +71,13 @@ public:
     // program this machine lacks (programMissing()) shows as not installed.
     QIcon forPath(const QString &path);
     QIcon notInstalled();
+    // Records what the following icons are made of into sources (null: stop recording).
+    void recordSources(IconSources *sources) { m_sources = sources; }
 
 private:
+    void recordName(const QString &name);
+    void recordFile(const QString &path);
+
     QIcon forPath(const QString &path, int depth);
     QIcon desktopEntryIcon(const QString &path, int depth);
     QIcon namedIcon(const QString &iconName);
@@ -54,6 +87,7 @@ private:
     QFileIconProvider m_provider;
     QHash<QString, QIcon> m_byType;
     QIcon m_notInstalled;
+    IconSources *m_sources = nullptr;
 };
 
 // The process's shared icon service.
@@ -62,5 +96,7 @@ FileIcons &fileIcons();
 // The icon of a path at size x size pixels at most (premultiplied ARGB); null when there is none, and
 // outside a GUI application's thread (a process without one has no icons to draw).
 QImage fileIconImage(const QString &path, int size);
+// The same, telling what the icon was made of (sources.theme and the search paths as they are now).
+QImage fileIconImage(const QString &path, int size, IconSources &sources);
 
 } // namespace kyr

@@ -19,9 +19,13 @@ namespace kyr {
 namespace {
 
 constexpr char Magic[8] = {'K', 'Y', 'R', 'P', 'I', 'C', 'S', '\n'};
-// Version 1 had no variants (its records' last field was always 0); it is still read.
-constexpr quint32 Version = 2;
+// Version 1 had no variants (its records' last field was always 0), version 2 no list of the files a picture
+// depends on; both are still read.
+constexpr quint32 Version = 3;
 constexpr quint32 VersionWithoutVariants = 1;
+constexpr quint32 VersionWithoutDependencies = 2;
+// At most this many files per picture are checked; a picture that depends on more is not kept.
+constexpr qsizetype MaxDependencies = 4096;
 // Written as a native number: a file from a machine of the other byte order reads back swapped.
 constexpr quint32 ByteOrderMark = 0x01020304;
 constexpr int MaxSide = 16384;
@@ -56,6 +60,32 @@ struct Record
     quint32 variant;
 };
 static_assert(sizeof(Record) == 80);
+
+struct DependencyHeader
+{
+    quint32 count; // entries that depend on other files
+    quint32 reserved;
+};
+static_assert(sizeof(DependencyHeader) == 8);
+
+struct EntryDependencies
+{
+    quint32 entry; // its index among the entries
+    quint32 count;
+};
+static_assert(sizeof(EntryDependencies) == 8);
+
+struct DependencyRecord
+{
+    qint64 modifiedNs;
+    qint64 changedNs;
+    qint64 size;
+    quint64 inode;
+    quint64 device;
+    quint32 pathLength;
+    quint32 reserved;
+};
+static_assert(sizeof(DependencyRecord) == 48);
 
 qsizetype pageSize()
 {
@@ -205,6 +235,8 @@ bool PictureStore::open()
 void PictureStore::forgetFile()
 {
     m_stored.clear();
+    m_dependencies.clear();
+    m_checkedStamps.clear();
     m_storedDependencies.clear();
     m_storedConfiguration.clear();
     m_storedCaptions.clear();
@@ -219,15 +251,18 @@ bool PictureStore::parse()
     Cursor cursor(m_bytes, m_size);
     Header header{};
     if (!cursor.read(header) || std::memcmp(header.magic, Magic, sizeof Magic) != 0 ||
-        (header.version != Version && header.version != VersionWithoutVariants) ||
+        (header.version != Version && header.version != VersionWithoutVariants &&
+         header.version != VersionWithoutDependencies) ||
         header.byteOrderMark != ByteOrderMark || header.reserved != 0 || header.count > quint32(MaxEntries))
         return false;
     m_stored.reserve(qsizetype(header.count));
+    std::vector<Key> order;
+    order.reserve(header.count);
     for (quint32 i = 0; i < header.count; ++i) {
         Record record{};
         if (!cursor.read(record) || !storableFormat(record.format) ||
             !storableSize(record.width, record.height) ||
-            record.bytesPerLine != record.width * BytesPerPixel || record.size < 0 ||
+            record.bytesPerLine != record.width * BytesPerPixel || record.size < -1 ||
             record.pathLength == 0 || (header.version == VersionWithoutVariants && record.variant != 0))
             return false;
         const qsizetype pathOffset = cursor.offset();
@@ -248,8 +283,14 @@ bool PictureStore::parse()
         if (m_stored.contains(key))
             return false;
         m_stored.insert(key, stored);
+        order.push_back(key);
     }
-    return cursor.atEnd() || parseCaptions(cursor.offset());
+    if (header.version != Version)
+        return (cursor.atEnd() || parseCaptions(cursor.offset())) && missingOnlyWithDependencies();
+    qsizetype offset = cursor.offset();
+    if (!parseDependencies(offset, order) || !missingOnlyWithDependencies())
+        return false;
+    return offset == m_size || parseCaptions(offset);
 }
 
 QImage PictureStore::storedImage(const Stored &stored) const
@@ -351,6 +392,7 @@ QImage PictureStore::find(const QString &path, QSize maxSize, const FileStamp &s
 
 void PictureStore::put(Kept kept)
 {
+    m_keptDependencies.remove(kept.key);
     const auto index = m_keptIndex.constFind(kept.key);
     if (index != m_keptIndex.constEnd()) {
         m_kept[*index] = std::move(kept);
@@ -376,6 +418,8 @@ bool PictureStore::keepStored(const QString &path, QSize maxSize, quint32 varian
     if (found == m_stored.constEnd())
         return false;
     put(Kept{key, found->stamp, found->decodedAtNs, {}, &*found});
+    if (const auto files = m_dependencies.constFind(key); files != m_dependencies.constEnd())
+        m_keptDependencies.insert(key, KeptDependencies{{}, *files, true});
     return true;
 }
 
@@ -389,8 +433,8 @@ std::vector<const PictureStore::Kept *> PictureStore::entriesToWrite() const
         const int width = kept.stored ? kept.stored->width : kept.image.width();
         const int height = kept.stored ? kept.stored->height : kept.image.height();
         const qint64 size = pixelBytes(width, height);
-        if (bytes + size > MaxPixelBytes || !settledBefore(kept.stamp, kept.decodedAtNs) ||
-            FileStamp::of(kept.key.path) != kept.stamp)
+        if (bytes + size > MaxPixelBytes || !m_keptDependencies.value(kept.key).hold ||
+            !settledBefore(kept.stamp, kept.decodedAtNs) || FileStamp::of(kept.key.path) != kept.stamp)
             continue;
         bytes += size;
         entries.push_back(&kept);
@@ -412,6 +456,7 @@ bool PictureStore::unchanged(const std::vector<const Kept *> &entries) const
 
 bool PictureStore::save()
 {
+    listDependencies();
     const std::vector<const Kept *> entries = entriesToWrite();
     const std::vector<Dependency> fonts = captionConfigurationToWrite();
     const std::vector<const KeptCaption *> captions = captionsToWrite(fonts);
@@ -459,7 +504,8 @@ bool PictureStore::save()
         }
         out.pad(lineBytes * height);
     }
-    return out.ok() && writeCaptions(file, fonts, captions) && file.commit();
+    return out.ok() && writeDependencies(file, entries) && writeCaptions(file, fonts, captions) &&
+           file.commit();
 }
 
 // Captions: a section after the pictures, left out when there are none. It lists every file the captions
@@ -471,7 +517,6 @@ namespace {
 
 constexpr char CaptionMagic[8] = {'K', 'Y', 'R', 'C', 'A', 'P', 'T', '\n'};
 constexpr int MaxCaptions = 1024;
-constexpr int MaxDependencies = 4096;
 constexpr quint32 MaxCaptionKey = 64 * 1024;
 constexpr quint32 MaxCaptionFiles = 64;
 constexpr qint64 MaxCaptionPixelBytes = qint64(8) * 1024 * 1024;
@@ -486,7 +531,7 @@ struct CaptionSection
 };
 static_assert(sizeof(CaptionSection) == 16);
 
-struct DependencyRecord
+struct CaptionFileRecord
 {
     qint64 modifiedNs;
     qint64 changedNs;
@@ -496,7 +541,7 @@ struct DependencyRecord
     quint32 pathLength;
     quint32 role;
 };
-static_assert(sizeof(DependencyRecord) == 48);
+static_assert(sizeof(CaptionFileRecord) == 48);
 
 struct CaptionRecord
 {
@@ -532,7 +577,7 @@ bool PictureStore::parseCaptions(qsizetype offset)
         section.dependencyCount > quint32(MaxDependencies) || section.captionCount > quint32(MaxCaptions))
         return false;
     for (quint32 i = 0; i < section.dependencyCount; ++i) {
-        DependencyRecord record{};
+        CaptionFileRecord record{};
         if (!cursor.read(record) || record.pathLength == 0 ||
             (record.role != DependencyIsFont && record.role != DependencyIsConfiguration))
             return false;
@@ -589,6 +634,105 @@ bool PictureStore::parseCaptions(qsizetype offset)
         m_storedCaptions.insert(key, std::move(stored));
     }
     return cursor.atEnd();
+}
+
+QImage PictureStore::findDependent(const QString &path, QSize maxSize, const FileStamp &stamp,
+                                   quint32 variant) const
+{
+    const Key key{path, maxSize, variant};
+    const auto found = m_stored.constFind(key);
+    if (found == m_stored.constEnd() || found->stamp != stamp || !dependenciesHold(key))
+        return {};
+    return storedImage(*found);
+}
+
+void PictureStore::keepDependent(const QString &path, QSize maxSize, const FileStamp &stamp,
+                                 qint64 decodedAtNs, QImage image, quint32 variant,
+                                 std::function<QStringList()> dependencies)
+{
+    if (path.isEmpty() || image.isNull() || !storableFormat(image.format()) ||
+        !storableSize(image.width(), image.height()))
+        return;
+    const Key key{path, maxSize, variant};
+    put(Kept{key, stamp, decodedAtNs, std::move(image), nullptr});
+    m_keptDependencies.insert(key, KeptDependencies{std::move(dependencies), {}, true});
+}
+
+bool PictureStore::dependenciesHold(const Key &key) const
+{
+    const auto found = m_dependencies.constFind(key);
+    if (found == m_dependencies.constEnd())
+        return true;
+    for (const PictureDependency &dependency : *found) {
+        auto checked = m_checkedStamps.constFind(dependency.path);
+        if (checked == m_checkedStamps.constEnd())
+            checked = m_checkedStamps.insert(dependency.path, FileStamp::of(dependency.path));
+        if (*checked != dependency.stamp)
+            return false;
+    }
+    return true;
+}
+
+// The files fresh pictures depend on are stamped now: each must have been left alone since well before its
+// picture was made, or a change in between could be missed.
+void PictureStore::listDependencies()
+{
+    for (const Kept &kept : m_kept) {
+        const auto found = m_keptDependencies.find(kept.key);
+        if (found == m_keptDependencies.end() || !found->list)
+            continue;
+        KeptDependencies &dependencies = *found;
+        const QStringList paths = std::exchange(dependencies.list, nullptr)();
+        dependencies.files.clear();
+        dependencies.hold = paths.size() <= MaxDependencies;
+        for (qsizetype i = 0; dependencies.hold && i < paths.size(); ++i) {
+            const FileStamp stamp = FileStamp::of(paths.at(i));
+            if (paths.at(i).isEmpty() || (stamp.exists() && !settledBefore(stamp, kept.decodedAtNs)))
+                dependencies.hold = false;
+            else
+                dependencies.files.push_back({paths.at(i), stamp});
+        }
+    }
+}
+
+// Only a picture made from other files may stand for a file that is not there (a program not installed).
+bool PictureStore::missingOnlyWithDependencies() const
+{
+    for (auto it = m_stored.constBegin(); it != m_stored.constEnd(); ++it) {
+        if (!it->stamp.exists() && !m_dependencies.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+// The list of the files pictures depend on, from offset; offset is left where it ends.
+bool PictureStore::parseDependencies(qsizetype &offset, const std::vector<Key> &order)
+{
+    Cursor cursor(m_bytes + offset, m_size - offset);
+    DependencyHeader header{};
+    if (!cursor.read(header) || header.reserved != 0 || header.count > order.size())
+        return false;
+    for (quint32 i = 0; i < header.count; ++i) {
+        EntryDependencies entry{};
+        if (!cursor.read(entry) || entry.entry >= order.size() || entry.count == 0 ||
+            entry.count > quint32(MaxDependencies) || m_dependencies.contains(order[entry.entry]))
+            return false;
+        std::vector<PictureDependency> &dependencies = m_dependencies[order[entry.entry]];
+        for (quint32 j = 0; j < entry.count; ++j) {
+            DependencyRecord record{};
+            if (!cursor.read(record) || record.pathLength == 0 || record.reserved != 0 || record.size < -1)
+                return false;
+            const qsizetype pathOffset = offset + cursor.offset();
+            if (!cursor.skip(record.pathLength))
+                return false;
+            const QString path = QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + pathOffset),
+                                                   qsizetype(record.pathLength));
+            dependencies.push_back(
+                {path, {record.modifiedNs, record.changedNs, record.size, record.inode, record.device}});
+        }
+    }
+    offset += cursor.offset();
+    return true;
 }
 
 bool PictureStore::dependencyUnchanged(const Dependency &dependency) const
@@ -789,8 +933,8 @@ bool PictureStore::writeCaptions(QSaveFile &file, const std::vector<Dependency> 
     for (const auto &[dependency, role] : paths) {
         const QByteArray path = dependency->path.toUtf8();
         const FileStamp &stamp = dependency->stamp;
-        const DependencyRecord record{stamp.modifiedNs, stamp.changedNs,      stamp.size, stamp.inode,
-                                      stamp.device,     quint32(path.size()), role};
+        const CaptionFileRecord record{stamp.modifiedNs, stamp.changedNs,      stamp.size, stamp.inode,
+                                       stamp.device,     quint32(path.size()), role};
         out.write(&record, sizeof record);
         out.write(path.constData(), path.size());
         out.pad(path.size());
@@ -818,6 +962,40 @@ bool PictureStore::writeCaptions(QSaveFile &file, const std::vector<Dependency> 
         for (int y = 0; y < record.height; ++y)
             out.write(image.constScanLine(y), lineBytes);
         out.pad(lineBytes * record.height);
+    }
+    return out.ok();
+}
+
+bool PictureStore::writeDependencies(QSaveFile &file, const std::vector<const Kept *> &entries) const
+{
+    Writer out(file);
+    DependencyHeader header{};
+    std::vector<std::vector<PictureDependency>> lists;
+    lists.reserve(entries.size());
+    for (const Kept *kept : entries) {
+        lists.push_back(m_keptDependencies.value(kept->key).files);
+        header.count += lists.back().empty() ? 0 : 1;
+    }
+    out.write(&header, sizeof header);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<PictureDependency> &dependencies = lists[i];
+        if (dependencies.empty())
+            continue;
+        const EntryDependencies entry{quint32(i), quint32(dependencies.size())};
+        out.write(&entry, sizeof entry);
+        for (const PictureDependency &dependency : dependencies) {
+            const QByteArray path = dependency.path.toUtf8();
+            DependencyRecord record{};
+            record.modifiedNs = dependency.stamp.modifiedNs;
+            record.changedNs = dependency.stamp.changedNs;
+            record.size = dependency.stamp.size;
+            record.inode = dependency.stamp.inode;
+            record.device = dependency.stamp.device;
+            record.pathLength = quint32(path.size());
+            out.write(&record, sizeof record);
+            out.write(path.constData(), path.size());
+            out.pad(path.size());
+        }
     }
     return out.ok();
 }

@@ -10,12 +10,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QSaveFile;
 
 namespace kyr {
+
+// A file a stored picture was made from besides the one it is kept under, with its stamp when it was made.
+struct PictureDependency
+{
+    QString path;
+    FileStamp stamp;
+    friend bool operator==(const PictureDependency &, const PictureDependency &) = default;
+};
 
 // The wall-clock time (CLOCK_REALTIME) in nanoseconds: the clock the file system stamps files with. Take it
 // right before FileStamp::of() when the picture is decoded, and pass it to PictureStore::keep().
@@ -35,6 +44,12 @@ qint64 wallClockNs();
 // Besides the picture as decoded, a caller may keep what it made of it (tinted, made opaque, ...), told
 // apart by a variant number of its own choosing: 0 is the picture as decoded. The variant must say
 // everything the result depends on besides the file, so that a change of those settings misses.
+//
+// A picture made from several files (an icon the icon theme drew for a target) is kept with the files it
+// depends on: it is given only while every one of them still has the stamp it had when it was made. Version
+// 3 of the file lists those files after the entries: a count, then for each entry that has any its index
+// and their number, then each one's stamp and path. Drawn captions may follow, in a section of their own
+// (see the caption functions below).
 class PictureStore
 {
 public:
@@ -109,6 +124,19 @@ public:
     // writing failed.
     [[nodiscard]] bool save();
 
+    // Pictures made from several files. findDependent() is find() that also requires every file the
+    // picture depends on to be as it was; it stats each of them once for the life of the store (one start).
+    // Not for use from two threads at once.
+    QImage findDependent(const QString &path, QSize maxSize, const FileStamp &stamp, quint32 variant) const;
+    // Like keep(), for a picture whose file may be missing (stamp as FileStamp::of() gave it) and which
+    // depends on the files that dependencies names. They are listed when the store is saved, on the saving
+    // thread, so the function must only read files; each must have been left alone for SettledNs before
+    // decodedAtNs, as the picture's own file, or the picture is not written.
+    void keepDependent(const QString &path, QSize maxSize, const FileStamp &stamp, qint64 decodedAtNs,
+                       QImage image, quint32 variant, std::function<QStringList()> dependencies);
+    // How many stored pictures depend on other files.
+    int storedDependentCount() const { return int(m_dependencies.size()); }
+
 private:
     struct Key
     {
@@ -139,13 +167,16 @@ private:
         QImage image;                   // a fresh picture
         const Stored *stored = nullptr; // or one read from the file (m_stored is fixed once read)
     };
+    // The files a kept picture depends on: a fresh picture's are listed when saving.
+    struct KeptDependencies
+    {
+        std::function<QStringList()> list;
+        std::vector<PictureDependency> files;
+        bool hold = true;
+    };
 
     // A file a caption depends on, with its stamp.
-    struct Dependency
-    {
-        QString path;
-        FileStamp stamp;
-    };
+    using Dependency = PictureDependency;
     struct StoredCaption
     {
         Caption caption;        // the pixels copied out of the file
@@ -175,6 +206,11 @@ private:
     std::vector<const Kept *> entriesToWrite() const;
     bool unchanged(const std::vector<const Kept *> &entries) const;
     void put(Kept kept);
+    bool dependenciesHold(const Key &key) const;
+    void listDependencies();
+    bool parseDependencies(qsizetype &offset, const std::vector<Key> &order);
+    bool missingOnlyWithDependencies() const;
+    bool writeDependencies(QSaveFile &file, const std::vector<const Kept *> &entries) const;
 
     QString m_filePath;
     QFile m_file;
@@ -195,6 +231,9 @@ private:
     QHash<QByteArray, size_t> m_keptCaptionIndex;
     QStringList m_captionConfiguration;
     qint64 m_captionFontsReadAfterNs = 0;
+    QHash<Key, std::vector<PictureDependency>> m_dependencies;
+    QHash<Key, KeptDependencies> m_keptDependencies;
+    mutable QHash<QString, FileStamp> m_checkedStamps;
 };
 
 } // namespace kyr

@@ -48,6 +48,12 @@ QString existingOrSame(const QString &path)
     return found.isEmpty() ? path : found;
 }
 
+// Whether the last start kept the icons of programs and files it drew.
+bool holdsStoredIcons(const PictureStore *store)
+{
+    return store && store->storedDependentCount() > 0;
+}
+
 // Whether a page has slots that show the icons of programs and files (they come from the icon theme).
 bool showsPlatformIcons(const SlotTable &table)
 {
@@ -174,7 +180,10 @@ bool Desktop::load(const QString &dataRoot)
     m_settings = DesktopSettings::read(m_dataRoot);
     configureComposer();
     m_model.start(m_theme.themeFolder);
-    if (showsPlatformIcons(m_model.slotTable()))
+    m_targetIcons.setStore(m_startPictures.store());
+    // The icon theme's indexes are read beside the start only when the icons are not kept from the last
+    // one: a start that finds them all never reads them.
+    if (showsPlatformIcons(m_model.slotTable()) && !holdsStoredIcons(m_startPictures.store()))
         prepareIconTheme();
     if (m_hooks.loadFirstPage)
         m_hooks.loadFirstPage();
@@ -202,6 +211,7 @@ bool Desktop::load(const QString &dataRoot)
     const int drawnBefore = m_composer.drawnCaptions();
     compose(m_frame.rect());
     m_composer.setCaptionStore(nullptr);
+    m_targetIcons.setStore(nullptr);
     if (m_composer.drawnCaptions() != drawnBefore)
         m_startPictures.keepCaptionFonts();
     m_startPictures.rememberUsed(m_composer.pictures());
@@ -251,6 +261,7 @@ bool Desktop::useDesktopImage(DesktopImage image)
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
         m_composer.setCaptionStore(nullptr);
+        m_targetIcons.setStore(nullptr);
         m_startPictures.drop();
         m_targets.reset();
         dropWindow();
@@ -342,12 +353,7 @@ void Desktop::configureComposer()
     m_composer.setPictureLimit(m_screen.size);
 
     RenderHooks hooks;
-    // The icon theme is chosen when the first platform icon is drawn: many pages draw none.
-    hooks.platformIcon = [chosen = false](const QString &target, int size) mutable {
-        if (!std::exchange(chosen, true))
-            useIconTheme();
-        return fileIconImage(target, size);
-    };
+    hooks.platformIcon = [this](const QString &target, int size) { return m_targetIcons.icon(target, size); };
     hooks.displayName = [](const QString &target) {
         return displayName(isProgramsTarget(target) ? programsFolder() : target);
     };

@@ -12,6 +12,7 @@
 #include "desktop/shell/SlotCommands.h"
 #include "desktop/shell/StartPictures.h"
 #include "desktop/shell/ThemeWatch.h"
+#include "desktop/targets/StoredTargetIcons.h"
 #include "library/DesktopQueries.h"
 #include "platform/Screen.h"
 
@@ -208,6 +209,7 @@ private:
     std::unique_ptr<DesktopTargets> m_targets;
     std::unique_ptr<DesktopMenu> m_menu;
     StartPictures m_startPictures;
+    StoredTargetIcons m_targetIcons; // the platform's icons of targets, kept from one start to the next
     DesktopFeatures m_features;
     std::unique_ptr<SlotCommands> m_slotCommands = std::make_unique<SlotCommands>();
     DesktopAnswers m_answers{*this};

@@ -22,6 +22,8 @@ using namespace kyr;
 namespace {
 
 const QSize ScreenSize(240, 320);
+// The bytes of a store's list of the files its pictures depend on when none does.
+constexpr qsizetype EmptyDependencies = 8;
 
 // A picture with alpha, colour and the transparent colour, so that a mix-up of formats or lines shows.
 QImage testPicture(int width, int height)
@@ -315,6 +317,7 @@ private slots:
         QTest::newRow("version 1") << 1u << 0u << 1;
         QTest::newRow("version 1 with a variant") << 1u << 5u << 0;
         QTest::newRow("version 2 with a variant") << 2u << 5u << 1;
+        QTest::newRow("version 3 with a variant") << 3u << 5u << 1;
     }
     void filesOfTheFirstVersionAreRead()
     {
@@ -328,6 +331,8 @@ private slots:
         constexpr qsizetype VariantOffset = 24 + 76;
         std::memcpy(bytes.data() + VersionOffset, &version, sizeof version);
         std::memcpy(bytes.data() + VariantOffset, &variant, sizeof variant);
+        if (version < 3)
+            bytes.chop(EmptyDependencies); // the list of the files pictures depend on came with version 3
         fixture.writeStoreFile(bytes);
 
         const QString path = fixture.path(QStringLiteral("a.png"));
@@ -448,7 +453,7 @@ private slots:
         row("last byte missing", "truncate", -1);
         row("trailing bytes", "append");
         row("wrong magic", "set", 0, 0x41414141);
-        row("other version", "set", 8, 3);
+        row("other version", "set", 8, 4);
         row("other byte order", "set", 12, 0x04030201);
         row("huge count", "set", 16, 0xffffffff);
         row("two entries counted", "set", 16, 2);
@@ -462,6 +467,9 @@ private slots:
         row("path length past the end", "set", 96, 0x7ffffff0);
         row("no path", "set", 96, 0);
         row("negative file size", "set", 44, 0x80000000);
+        row("cut in the list of dependencies", "truncate", -4);
+        row("dependencies of an entry not there", "set", -8, 1);
+        row("reserved field set", "set", -4, 1);
     }
     void damagedStoreFilesGiveAnEmptyStore()
     {
@@ -471,14 +479,14 @@ private slots:
         Fixture fixture;
         fixture.saveOne();
         QByteArray bytes = fixture.readStoreFile();
-        QCOMPARE(bytes.size(),
-                 104 + 8 * ((fixture.path(QStringLiteral("a.png")).toUtf8().size() + 7) / 8) + 40 * 30 * 4);
+        QCOMPARE(bytes.size(), 104 + 8 * ((fixture.path(QStringLiteral("a.png")).toUtf8().size() + 7) / 8) +
+                                   40 * 30 * 4 + EmptyDependencies);
         if (damage == QLatin1String("truncate"))
             bytes.truncate(offset >= 0 ? offset : bytes.size() + offset);
         else if (damage == QLatin1String("append"))
             bytes.append(8, '\0');
         else
-            std::memcpy(bytes.data() + offset, &value, sizeof value);
+            std::memcpy(bytes.data() + (offset >= 0 ? offset : bytes.size() + offset), &value, sizeof value);
         fixture.writeStoreFile(bytes);
 
         const QString path = fixture.path(QStringLiteral("a.png"));
@@ -487,7 +495,69 @@ private slots:
         QVERIFY(store.find(path, ScreenSize, FileStamp::of(path)).isNull());
         // The damaged file is replaced even when nothing is kept.
         QVERIFY(store.save());
-        QCOMPARE(fixture.readStoreFile().size(), 24);
+        QCOMPARE(fixture.readStoreFile().size(), 24 + EmptyDependencies);
+    }
+
+    // A picture made from several files comes back only while each of them is as it was; a missing one
+    // that appears counts as a change too.
+    void dependentPicturesNeedTheirFilesUnchanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("none") << QStringLiteral("none") << true;
+        QTest::newRow("dependency rewritten") << QStringLiteral("rewritten") << false;
+        QTest::newRow("dependency removed") << QStringLiteral("removed") << false;
+        QTest::newRow("missing dependency appears") << QStringLiteral("appears") << false;
+        QTest::newRow("own file appears") << QStringLiteral("own") << false;
+    }
+    void dependentPicturesNeedTheirFilesUnchanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, found);
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("part.png"), testPicture(4, 4));
+        const QString part = fixture.path(QStringLiteral("part.png"));
+        const QString absent = fixture.path(QStringLiteral("absent.png"));
+        const QString own = fixture.path(QStringLiteral("icon-of-a-program"));
+        const FileStamp partStamp = FileStamp::of(part);
+        const QImage image = testPicture(8, 8).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            PictureStore store(fixture.storeFile());
+            store.keepDependent(own, QSize(8, 8), FileStamp::of(own), settledTime(partStamp), image, 7, [=] {
+                return QStringList{part, absent};
+            });
+            QVERIFY(store.save());
+        }
+        if (change == u"rewritten")
+            fixture.writePicture(QStringLiteral("part.png"), testPicture(5, 4));
+        else if (change == u"removed")
+            QVERIFY(QFile::remove(part));
+        else if (change == u"appears")
+            fixture.writePicture(QStringLiteral("absent.png"), testPicture(4, 4));
+        else if (change == u"own")
+            fixture.writePicture(QStringLiteral("icon-of-a-program"), testPicture(4, 4));
+
+        PictureStore store(fixture.storeFile());
+        QCOMPARE(store.storedDependentCount(), 1);
+        const QImage stored = store.findDependent(own, QSize(8, 8), FileStamp::of(own), 7);
+        QCOMPARE(stored, found ? image : QImage());
+    }
+
+    // A file a picture depends on that changed just before the picture was made could change again within
+    // the same tick unseen: such a picture is not written.
+    void dependentPicturesOfUnsettledFilesAreNotWritten()
+    {
+        Fixture fixture;
+        fixture.writePicture(QStringLiteral("part.png"), testPicture(4, 4));
+        const QString part = fixture.path(QStringLiteral("part.png"));
+        const QString own = fixture.path(QStringLiteral("icon-of-a-program"));
+        {
+            PictureStore store(fixture.storeFile());
+            store.keepDependent(own, QSize(8, 8), FileStamp::of(own), wallClockNs(), testPicture(8, 8), 7,
+                                [=] { return QStringList{part}; });
+            QVERIFY(store.save());
+        }
+        QCOMPARE(PictureStore(fixture.storeFile()).storedCount(), 0);
     }
 };
 
