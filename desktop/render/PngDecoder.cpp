@@ -4,12 +4,15 @@
 
 #include <QSysInfo>
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kyr {
 
@@ -164,21 +167,347 @@ bool hasUnmatchedTransparentColour(png_structp png, png_infop info, int colorTyp
     return colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 16 && colour->gray > (1 << bitDepth) - 1;
 }
 
-} // namespace
+// The common kinds (8 bits a sample, not interlaced) are decoded here without libpng: the compressed data
+// is inflated in one call and the rows unfiltered straight into the picture. Anything unusual in the file
+// (a damaged chunk, an odd order, data too short or too long, an unknown critical chunk) is left to libpng,
+// so that every such file reads as it does there.
+namespace fast {
 
-std::optional<QImage> decodePngPicture(const QByteArray &bytes, QSize maxSize)
+constexpr png_uint_32 MaxSide = 1000000; // libpng's default limit on either side
+constexpr int FilterKinds = 5;
+
+quint32 bigEndian(const uchar *at)
 {
-    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-        return std::nullopt; // the pixels are laid out for a little-endian QImage
-    const auto *data = reinterpret_cast<const png_byte *>(bytes.constData());
-    if (size_t(bytes.size()) < SignatureBytes || png_sig_cmp(data, 0, SignatureBytes) != 0)
+    return (quint32(at[0]) << 24) | (quint32(at[1]) << 16) | (quint32(at[2]) << 8) | quint32(at[3]);
+}
+
+struct Header
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int colorType = 0;
+    int channels = 0;
+};
+
+// What the chunks before the pixels say.
+struct Chunks
+{
+    Header header;
+    const uchar *palette = nullptr;
+    int paletteCount = 0;
+    const uchar *alphas = nullptr; // tRNS
+    int alphaCount = 0;
+    bool seenDots = false;
+    bool dots = false; // pHYs in metres
+    int dotsX = 0;
+    int dotsY = 0;
+    std::vector<std::pair<const uchar *, size_t>> data; // IDAT
+};
+
+int channelsOf(int colorType)
+{
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE:
+        return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool readHeader(const uchar *data, quint32 length, Header &header)
+{
+    if (length != 13)
+        return false;
+    header.width = bigEndian(data);
+    header.height = bigEndian(data + 4);
+    const int bitDepth = data[8];
+    header.colorType = data[9];
+    header.channels = channelsOf(header.colorType);
+    // Compression, filter method and interlacing: only the plain ones.
+    return bitDepth == 8 && header.channels > 0 && data[10] == 0 && data[11] == 0 && data[12] == 0 &&
+           header.width > 0 && header.height > 0 && header.width <= MaxSide && header.height <= MaxSide &&
+           qint64(header.width) * header.height <= MaxPixels;
+}
+
+bool isCritical(const uchar *type)
+{
+    return (type[0] & 0x20) == 0;
+}
+
+bool isChunkName(const uchar *type)
+{
+    return std::all_of(type, type + 4,
+                       [](uchar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Walks the chunks; false for anything this decoder leaves to libpng.
+bool readChunks(const uchar *bytes, size_t size, Chunks &chunks)
+{
+    size_t at = SignatureBytes;
+    bool first = true;
+    bool ended = false;
+    bool dataEnded = false;
+    while (!ended) {
+        if (size - at < 12)
+            return false;
+        const quint32 length = bigEndian(bytes + at);
+        const uchar *type = bytes + at + 4;
+        if (length > size - at - 12)
+            return false;
+        const uchar *data = type + 4;
+        if (!isChunkName(type))
+            return false;
+        const auto is = [type](const char *name) { return std::memcmp(type, name, 4) == 0; };
+        const bool idat = is("IDAT");
+        if (!chunks.data.empty() && !idat)
+            dataEnded = true;
+        // Every chunk that decides the pixels is checked whole; the others cannot change them.
+        const bool used = first || idat || is("PLTE") || is("tRNS") || is("IEND") || is("pHYs");
+        if (used && libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian(data + length))
+            return false;
+        if (first) {
+            if (!is("IHDR") || !readHeader(data, length, chunks.header))
+                return false;
+            first = false;
+        } else if (idat) {
+            if (dataEnded)
+                return false;
+            chunks.data.emplace_back(data, length);
+        } else if (is("PLTE")) {
+            if (chunks.palette || chunks.alphas || !chunks.data.empty() || length % 3 != 0 || length == 0 ||
+                length > 3 * PaletteEntries)
+                return false;
+            chunks.palette = data;
+            chunks.paletteCount = int(length / 3);
+        } else if (is("tRNS")) {
+            const bool beforePalette = chunks.header.colorType == PNG_COLOR_TYPE_PALETTE && !chunks.palette;
+            if (chunks.alphas || !chunks.data.empty() || beforePalette)
+                return false;
+            chunks.alphas = data;
+            chunks.alphaCount = int(length);
+        } else if (is("pHYs")) {
+            // libpng keeps the first one before the pixels, of the right length.
+            const bool kept = length == 9 && chunks.data.empty() && !chunks.seenDots;
+            chunks.seenDots = chunks.seenDots || kept;
+            if (kept && data[8] == PNG_RESOLUTION_METER) {
+                chunks.dots = true;
+                chunks.dotsX = int(std::min<quint32>(bigEndian(data), PNG_UINT_31_MAX));
+                chunks.dotsY = int(std::min<quint32>(bigEndian(data + 4), PNG_UINT_31_MAX));
+            }
+        } else if (is("IEND")) {
+            ended = true;
+        } else if (isCritical(type)) {
+            return false;
+        }
+        at += size_t(length) + 12;
+    }
+    return !chunks.data.empty();
+}
+
+// The colour table the reader makes of the palette, premultiplied, the transparent colour cleared.
+bool paletteOf(const Chunks &chunks, std::array<QRgb, PaletteEntries> &table)
+{
+    if (!chunks.palette || chunks.alphaCount > chunks.paletteCount)
+        return false;
+    for (int i = 0; i < chunks.paletteCount; ++i) {
+        const uchar *entry = chunks.palette + 3 * i;
+        const int alpha = i < chunks.alphaCount ? chunks.alphas[i] : Opaque;
+        const QRgb colour = qRgba(entry[0], entry[1], entry[2], alpha);
+        table[size_t(i)] = colour == TransparentColor ? 0 : qPremultiply(colour);
+    }
+    for (int i = chunks.paletteCount; i < PaletteEntries; ++i)
+        table[size_t(i)] = table[0];
+    return true;
+}
+
+// The transparent grey or colour of tRNS as 8-bit samples; -1 when there is none. False when it does not
+// fit 8 bits (libpng would match only its low byte).
+bool transparentSamples(const Chunks &chunks, std::array<int, 3> &samples)
+{
+    samples = {-1, -1, -1};
+    if (!chunks.alphas)
+        return true;
+    const int count = chunks.header.colorType == PNG_COLOR_TYPE_GRAY ? 1 : 3;
+    if (chunks.header.colorType != PNG_COLOR_TYPE_GRAY && chunks.header.colorType != PNG_COLOR_TYPE_RGB)
+        return false;
+    if (chunks.alphaCount != 2 * count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int value = (chunks.alphas[2 * i] << 8) | chunks.alphas[2 * i + 1];
+        if (value > Opaque)
+            return false;
+        samples[size_t(i)] = value;
+    }
+    return true;
+}
+
+libdeflate_decompressor *decompressor()
+{
+    struct Owner
+    {
+        libdeflate_decompressor *decompressor = libdeflate_alloc_decompressor();
+        ~Owner() { libdeflate_free_decompressor(decompressor); }
+    };
+    thread_local Owner owner;
+    return owner.decompressor;
+}
+
+// The filtered rows, each with its filter byte; empty when the data does not inflate to exactly them.
+bool inflateRows(const Chunks &chunks, size_t rowBytes, std::vector<uchar> &rows)
+{
+    libdeflate_decompressor *inflater = decompressor();
+    if (!inflater)
+        return false;
+    std::vector<uchar> joined;
+    const uchar *input = chunks.data.front().first;
+    size_t inputSize = chunks.data.front().second;
+    if (chunks.data.size() > 1) {
+        for (const auto &[part, length] : chunks.data)
+            joined.insert(joined.end(), part, part + length);
+        input = joined.data();
+        inputSize = joined.size();
+    }
+    rows.resize((rowBytes + 1) * chunks.header.height);
+    size_t used = 0;
+    size_t written = 0;
+    return libdeflate_zlib_decompress_ex(inflater, input, inputSize, rows.data(), rows.size(), &used,
+                                         &written) == LIBDEFLATE_SUCCESS &&
+           used == inputSize && written == rows.size();
+}
+
+int paeth(int left, int up, int upLeft)
+{
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft)
+        return left;
+    return toUp <= toUpLeft ? up : upLeft;
+}
+
+// Undoes one row's filter in place; previous is the row above, unfiltered (zeros for the first).
+bool unfilter(int filter, uchar *row, const uchar *previous, size_t length, size_t step)
+{
+    switch (filter) {
+    case PNG_FILTER_VALUE_NONE:
+        return true;
+    case PNG_FILTER_VALUE_SUB:
+        for (size_t i = step; i < length; ++i)
+            row[i] = uchar(row[i] + row[i - step]);
+        return true;
+    case PNG_FILTER_VALUE_UP:
+        for (size_t i = 0; i < length; ++i)
+            row[i] = uchar(row[i] + previous[i]);
+        return true;
+    case PNG_FILTER_VALUE_AVG:
+        for (size_t i = 0; i < length; ++i) {
+            const int left = i >= step ? row[i - step] : 0;
+            row[i] = uchar(row[i] + ((left + previous[i]) >> 1));
+        }
+        return true;
+    case PNG_FILTER_VALUE_PAETH:
+        for (size_t i = 0; i < length; ++i) {
+            const int left = i >= step ? row[i - step] : 0;
+            const int upLeft = i >= step ? previous[i - step] : 0;
+            row[i] = uchar(row[i] + paeth(left, previous[i], upLeft));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+QRgb finished(QRgb pixel)
+{
+    if (pixel == TransparentColor)
+        return 0;
+    return qAlpha(pixel) == Opaque ? pixel : qPremultiply(pixel);
+}
+
+// One unfiltered row into premultiplied pixels.
+void convertRow(const Chunks &chunks, const uchar *in, QRgb *out,
+                const std::array<QRgb, PaletteEntries> &table, const std::array<int, 3> &clear)
+{
+    const int width = int(chunks.header.width);
+    switch (chunks.header.colorType) {
+    case PNG_COLOR_TYPE_PALETTE:
+        for (int x = 0; x < width; ++x)
+            out[x] = table[in[x]];
+        break;
+    case PNG_COLOR_TYPE_GRAY:
+        for (int x = 0; x < width; ++x)
+            out[x] = in[x] == clear[0] ? 0 : 0xff000000u | (quint32(in[x]) * 0x010101u);
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (int x = 0; x < width; ++x, in += 2)
+            out[x] = finished((quint32(in[1]) << 24) | (quint32(in[0]) * 0x010101u));
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        for (int x = 0; x < width; ++x, in += 3) {
+            const bool cleared = in[0] == clear[0] && in[1] == clear[1] && in[2] == clear[2];
+            out[x] = cleared ? 0 : finished(qRgb(in[0], in[1], in[2]));
+        }
+        break;
+    default:
+        for (int x = 0; x < width; ++x, in += 4)
+            out[x] = finished(qRgba(in[0], in[1], in[2], in[3]));
+        break;
+    }
+}
+
+std::optional<QImage> decode(const uchar *bytes, size_t size)
+{
+    Chunks chunks;
+    if (!readChunks(bytes, size, chunks))
         return std::nullopt;
+    const Header &header = chunks.header;
+    std::array<QRgb, PaletteEntries> table{};
+    std::array<int, 3> clear{};
+    if (header.colorType == PNG_COLOR_TYPE_PALETTE ? !paletteOf(chunks, table)
+                                                   : !transparentSamples(chunks, clear))
+        return std::nullopt;
+    const size_t rowBytes = size_t(header.width) * size_t(header.channels);
+    std::vector<uchar> rows;
+    if (!inflateRows(chunks, rowBytes, rows))
+        return std::nullopt;
+    QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    const std::vector<uchar> zeros(rowBytes, 0);
+    const uchar *previous = zeros.data();
+    for (png_uint_32 y = 0; y < header.height; ++y) {
+        uchar *row = rows.data() + y * (rowBytes + 1);
+        if (!unfilter(row[0], row + 1, previous, rowBytes, size_t(header.channels)))
+            return std::nullopt;
+        convertRow(chunks, row + 1, reinterpret_cast<QRgb *>(image.scanLine(int(y))), table, clear);
+        previous = row + 1;
+    }
+    if (chunks.dots) {
+        image.setDotsPerMeterX(chunks.dotsX);
+        image.setDotsPerMeterY(chunks.dotsY);
+    }
+    return image;
+}
+
+} // namespace fast
+
+// Every kind of PNG, through libpng.
+std::optional<QImage> decodeWithLibpng(const png_byte *data, size_t size)
+{
     ReadStruct read;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!read.png)
         return std::nullopt;
     read.info = png_create_info_struct(read.png);
-    Source source{data, size_t(bytes.size()), SignatureBytes};
+    Source source{data, size, SignatureBytes};
     if (!read.info || !readHeader(read.png, read.info, &source))
         return std::nullopt;
 
@@ -221,11 +550,28 @@ std::optional<QImage> decodePngPicture(const QByteArray &bytes, QSize maxSize)
     int unit = 0;
     if (png_get_pHYs(read.png, read.info, &xResolution, &yResolution, &unit) &&
         unit == PNG_RESOLUTION_METER) {
-        image.setDotsPerMeterX(int(xResolution));
-        image.setDotsPerMeterY(int(yResolution));
+        image.setDotsPerMeterX(int(std::min<png_uint_32>(xResolution, PNG_UINT_31_MAX)));
+        image.setDotsPerMeterY(int(std::min<png_uint_32>(yResolution, PNG_UINT_31_MAX)));
     }
-    if (!maxSize.isEmpty() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
-        image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> decodePngPicture(const QByteArray &bytes, QSize maxSize)
+{
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return std::nullopt; // the pixels are laid out for a little-endian QImage
+    const auto *data = reinterpret_cast<const png_byte *>(bytes.constData());
+    const size_t size = size_t(bytes.size());
+    if (size < SignatureBytes || png_sig_cmp(data, 0, SignatureBytes) != 0)
+        return std::nullopt;
+    std::optional<QImage> image = fast::decode(data, size);
+    if (!image)
+        image = decodeWithLibpng(data, size);
+    if (image && !maxSize.isEmpty() &&
+        (image->width() > maxSize.width() || image->height() > maxSize.height()))
+        image = image->scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -39,6 +39,8 @@ struct PngSpec
     int transparentGrey = -1;     // grey or red=green=blue value of tRNS; -1: none
     bool extraChunks = false;     // gAMA, sRGB, pHYs and text, which must not change the pixels
     Fill fill = Fill::Random;
+    int filters = 0;         // PNG_FILTER_* to use; 0: libpng's choice
+    bool manyChunks = false; // the pixel data split into many small chunks
     // Bytes written over the start of the first row (the transparent colour, the tRNS colour).
     QByteArray planted;
 };
@@ -94,6 +96,10 @@ bool writeRows(png_structp png, png_infop info, const PngSpec &spec, std::vector
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_check_for_invalid_index(png, 0);
+    if (spec.filters != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
+    if (spec.manyChunks)
+        png_set_compression_buffer_size(png, 64);
     png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -173,6 +179,14 @@ PngSpec transparentGrey(int colorType, int bitDepth, int value)
 {
     PngSpec made = spec(colorType, bitDepth);
     made.transparentGrey = value;
+    return made;
+}
+
+PngSpec filtered(PngSpec made, int filters, bool manyChunks = false)
+{
+    made.filters = filters;
+    made.manyChunks = manyChunks;
+    made.width = 29;
     return made;
 }
 
@@ -260,6 +274,13 @@ private slots:
         QTest::newRow("RGBA 8-bit") << spec(PNG_COLOR_TYPE_RGB_ALPHA, 8) << whole;
         QTest::newRow("RGBA 16-bit") << spec(PNG_COLOR_TYPE_RGB_ALPHA, 16) << whole;
         QTest::newRow("RGBA, colour space and text chunks") << withChunks << whole;
+        QTest::newRow("filter sub, RGB") << filtered(spec(PNG_COLOR_TYPE_RGB, 8), PNG_FILTER_SUB) << whole;
+        QTest::newRow("filter up, grey+alpha")
+            << filtered(spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8), PNG_FILTER_UP) << whole;
+        QTest::newRow("filter average, RGBA")
+            << filtered(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_AVG) << whole;
+        QTest::newRow("filter Paeth, palette, many chunks")
+            << filtered(palette(8, 200), PNG_FILTER_PAETH, true) << whole;
         QTest::newRow("interlaced RGBA") << interlaced(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8)) << whole;
         QTest::newRow("interlaced palette 4-bit") << interlaced(palette(4, 9, {0, 30})) << whole;
         QTest::newRow("interlaced grey 16-bit") << interlaced(spec(PNG_COLOR_TYPE_GRAY, 16)) << whole;
