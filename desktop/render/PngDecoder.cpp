@@ -174,7 +174,6 @@ bool hasUnmatchedTransparentColour(png_structp png, png_infop info, int colorTyp
 namespace fast {
 
 constexpr png_uint_32 MaxSide = 1000000; // libpng's default limit on either side
-constexpr int FilterKinds = 5;
 
 quint32 bigEndian(const uchar *at)
 {
