@@ -2,6 +2,7 @@
 
 #include "library/PictureLoader.h"
 
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include <libdeflate.h>
@@ -358,7 +359,17 @@ libdeflate_decompressor *decompressor()
     return owner.decompressor;
 }
 
-// The filtered rows, each with its filter byte; empty when the data does not inflate to exactly them.
+// A buffer each thread keeps for the rows of its pictures, unless a large picture made it large.
+constexpr size_t MaxKeptRowBytes = size_t(1) << 20;
+
+std::vector<uchar> &rowBuffer()
+{
+    thread_local std::vector<uchar> buffer;
+    return buffer;
+}
+
+// A row of zeros (the row above the first), then the filtered rows, each with its filter byte; false when
+// the data does not inflate to exactly them.
 bool inflateRows(const Chunks &chunks, size_t rowBytes, std::vector<uchar> &rows)
 {
     libdeflate_decompressor *inflater = decompressor();
@@ -373,12 +384,14 @@ bool inflateRows(const Chunks &chunks, size_t rowBytes, std::vector<uchar> &rows
         input = joined.data();
         inputSize = joined.size();
     }
-    rows.resize((rowBytes + 1) * chunks.header.height);
+    const size_t filtered = (rowBytes + 1) * chunks.header.height;
+    rows.resize(rowBytes + filtered);
+    std::memset(rows.data(), 0, rowBytes);
     size_t used = 0;
     size_t written = 0;
-    return libdeflate_zlib_decompress_ex(inflater, input, inputSize, rows.data(), rows.size(), &used,
+    return libdeflate_zlib_decompress_ex(inflater, input, inputSize, rows.data() + rowBytes, filtered, &used,
                                          &written) == LIBDEFLATE_SUCCESS &&
-           used == inputSize && written == rows.size();
+           used == inputSize && written == filtered;
 }
 
 int paeth(int left, int up, int upLeft)
@@ -392,6 +405,22 @@ int paeth(int left, int up, int upLeft)
     return toUp <= toUpLeft ? up : upLeft;
 }
 
+// The four bytes of each pixel plus those of the pixel on its left, each byte on its own (no carries between
+// them), a pixel at a time.
+void addPixelsFromLeft(uchar *row, size_t length)
+{
+    constexpr quint32 Low7 = 0x7f7f7f7fu;
+    constexpr quint32 High = 0x80808080u;
+    quint32 left = 0;
+    for (size_t i = 0; i + 4 <= length; i += 4) {
+        quint32 pixel = 0;
+        std::memcpy(&pixel, row + i, 4);
+        pixel = ((pixel & Low7) + (left & Low7)) ^ ((pixel ^ left) & High);
+        std::memcpy(row + i, &pixel, 4);
+        left = pixel;
+    }
+}
+
 // Undoes one row's filter in place; previous is the row above, unfiltered (zeros for the first).
 bool unfilter(int filter, uchar *row, const uchar *previous, size_t length, size_t step)
 {
@@ -399,6 +428,10 @@ bool unfilter(int filter, uchar *row, const uchar *previous, size_t length, size
     case PNG_FILTER_VALUE_NONE:
         return true;
     case PNG_FILTER_VALUE_SUB:
+        if (step == 4) {
+            addPixelsFromLeft(row, length);
+            return true;
+        }
         for (size_t i = step; i < length; ++i)
             row[i] = uchar(row[i] + row[i - step]);
         return true;
@@ -474,16 +507,19 @@ std::optional<QImage> decode(const uchar *bytes, size_t size)
                                                    : !transparentSamples(chunks, clear))
         return std::nullopt;
     const size_t rowBytes = size_t(header.width) * size_t(header.channels);
-    std::vector<uchar> rows;
+    std::vector<uchar> &rows = rowBuffer();
+    const auto release = qScopeGuard([&rows] {
+        if (rows.capacity() > MaxKeptRowBytes)
+            std::vector<uchar>().swap(rows);
+    });
     if (!inflateRows(chunks, rowBytes, rows))
         return std::nullopt;
     QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return std::nullopt;
-    const std::vector<uchar> zeros(rowBytes, 0);
-    const uchar *previous = zeros.data();
+    const uchar *previous = rows.data();
     for (png_uint_32 y = 0; y < header.height; ++y) {
-        uchar *row = rows.data() + y * (rowBytes + 1);
+        uchar *row = rows.data() + rowBytes + y * (rowBytes + 1);
         if (!unfilter(row[0], row + 1, previous, rowBytes, size_t(header.channels)))
             return std::nullopt;
         convertRow(chunks, row + 1, reinterpret_cast<QRgb *>(image.scanLine(int(y))), table, clear);

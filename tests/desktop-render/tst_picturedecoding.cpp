@@ -275,6 +275,8 @@ private slots:
         QTest::newRow("RGBA 16-bit") << spec(PNG_COLOR_TYPE_RGB_ALPHA, 16) << whole;
         QTest::newRow("RGBA, colour space and text chunks") << withChunks << whole;
         QTest::newRow("filter sub, RGB") << filtered(spec(PNG_COLOR_TYPE_RGB, 8), PNG_FILTER_SUB) << whole;
+        QTest::newRow("filter sub, RGBA")
+            << filtered(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_SUB) << whole;
         QTest::newRow("filter up, grey+alpha")
             << filtered(spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8), PNG_FILTER_UP) << whole;
         QTest::newRow("filter average, RGBA")
