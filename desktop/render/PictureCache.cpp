@@ -349,13 +349,6 @@ void PictureCache::preload(const QString &folderPath, const QString &fileName)
     m_preloading.insert(path, m_decoder->add(path, m_maxSize));
 }
 
-void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
-{
-    for (const auto &[folderPath, fileName] : wanted)
-        preload(folderPath, fileName);
-    finishPreloads();
-}
-
 void PictureCache::finishPreloads()
 {
     if (m_preloading.isEmpty())

@@ -44,10 +44,8 @@ public:
     // The picture fileName in folder, premultiplied ARGB with the transparent colour as alpha; null when it
     // is missing or does not decode.
     QImage picture(const QString &folder, const QString &fileName);
-    // Decodes, side by side on the machine's cores, those of these pictures (folder, file name) that
-    // picture() would decode now; picture() then finds them done. Gives the same pictures as picture().
-    void preload(const QList<std::pair<QString, QString>> &wanted);
-    // Starts decoding the picture on another core when picture() would decode it now, and returns at once.
+    // Starts decoding the picture on another core when picture() would decode it now, and returns at once;
+    // it gives the same picture as picture().
     // picture() takes it when it is asked for, decoding it itself when no other core has started on it
     // yet; the other cores start with the pictures asked for last. Every picture started is taken in by
     // finishPreloads() at the latest, which the next pass and every change of the cache call first.
