@@ -219,6 +219,11 @@ void drawingFigures(const QString &themeFolder)
     }
     std::sort(coldCpuTimes.begin(), coldCpuTimes.end());
     const double coldCpu = double(coldCpuTimes[coldCpuTimes.size() / 2]);
+    // KYR_BENCH_COLD_SWITCHES=n: n more cold switches after the figures, for a profiler to see mostly them.
+    for (int i = qEnvironmentVariableIntValue("KYR_BENCH_COLD_SWITCHES"); i > 0; --i) {
+        composer.clearCaches();
+        switchPage();
+    }
 
     out() << "Desktop drawing at " << Screen.width() << "x" << Screen.height() << ", " << Slots
           << " slots (custom images, half with captions)\n";

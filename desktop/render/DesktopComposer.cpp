@@ -404,6 +404,8 @@ void DesktopComposer::drawSlots(Pass &pass)
             continue;
         drawSlot(pass, slot, *record);
     }
+    // Pictures started for slots that were not planned after all are kept for later.
+    m_pictures.finishPreloads();
 }
 
 bool DesktopComposer::skippedWhileMoving(Pass &pass, int slot, const SlotRecord &record)
@@ -956,8 +958,9 @@ void DesktopComposer::planPicture(SlotPlan &plan, const QString &pageFolder, con
         add(plan, targetIcon(plan, record, size), topLeft);
 }
 
-// The pictures the slots about to be planned will show are decoded together, side by side, before the
-// slots are drawn one by one.
+// The pictures the slots about to be planned will show start decoding on the other cores as their slot
+// files are read; the slots are then planned one by one, each taking its picture when it is done, so that
+// reading files, decoding and making captions go on side by side.
 void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &model)
 {
     const QString &pageFolder = model.pageFolder();
@@ -967,6 +970,7 @@ void DesktopComposer::preparePictures(const QRect &paintRect, DesktopModel &mode
     keepNamesForPass();
     const auto forget = qScopeGuard([this] { forgetPassNames(); });
     preloadPictures(paintRect, model, recordPage(pageFolder, m_pass));
+    m_pictures.finishPreloads();
 }
 
 void DesktopComposer::preloadPictures(const QRect &paintRect, DesktopModel &model, RecordPage &page)
@@ -974,7 +978,6 @@ void DesktopComposer::preloadPictures(const QRect &paintRect, DesktopModel &mode
     const QRect widened = paintRect.adjusted(-PaintMargin, 0, PaintMargin, 0);
     const SlotTable &table = model.slotTable();
     const QString &pageFolder = model.pageFolder();
-    QList<std::pair<QString, QString>> wanted;
     for (int slot = SlotTable::FirstSlot; slot <= SlotTable::LastSlot; ++slot) {
         if (!table.isUsed(slot) || !isDrawnKind(table.kind(slot)) ||
             !slotRect(table.edges(slot)).intersects(widened))
@@ -987,13 +990,11 @@ void DesktopComposer::preloadPictures(const QRect &paintRect, DesktopModel &mode
         for (int i = 0; choice && i < choice->count; ++i) {
             const auto &[folder, name] = choice->tries[size_t(i)];
             if (!m_pictures.find(folder, name).isEmpty()) {
-                wanted.append({folder, name});
+                m_pictures.preload(folder, name);
                 break;
             }
         }
     }
-    if (wanted.size() > 1)
-        m_pictures.preload(wanted);
 }
 
 } // namespace kyr

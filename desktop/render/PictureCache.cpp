@@ -1,6 +1,7 @@
 #include "desktop/render/PictureCache.h"
 
 #include "desktop/render/PictureStore.h"
+#include "desktop/render/PngDecoder.h"
 #include "library/PictureLoader.h"
 
 #include <QFile>
@@ -9,9 +10,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,8 @@ namespace {
 
 // Pictures beyond this many bytes are dropped when they were not used in the current pass.
 constexpr qint64 MaxCachedBytes = qint64(96) * 1024 * 1024;
+// At most this many threads decode besides the one asking for the pictures.
+constexpr int MaxDecodeHelpers = 3;
 
 // The names of the files in a folder (links to files among them), in no order. One pass over its entries;
 // only those whose kind the listing does not tell are asked about.
@@ -50,12 +54,126 @@ QString joined(const QString &folder, const QString &name)
 
 } // namespace
 
+// Decodes pictures on helper threads, which wait for work from their first picture until the cache goes.
+// The thread that asks for the pictures takes them in the order it asked for them and decodes itself
+// those no helper started; helpers start with the picture asked for last, so that the two rarely wait
+// for each other.
+class PictureCache::Decoder
+{
+public:
+    Decoder() = default;
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    ~Decoder()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &helper : m_helpers)
+            helper.join();
+    }
+
+    // Queues the decoding of path; gives its number for take().
+    int add(const QString &path, QSize maxSize)
+    {
+        startHelpers();
+        int number = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            number = int(m_jobs.size());
+            m_jobs.push_back(Job{path, maxSize, {}, false, false});
+            m_waiting.push_back(number);
+        }
+        if (!m_helpers.empty())
+            m_wake.notify_one();
+        return number;
+    }
+
+    // The picture of job number: decoded here when no helper has started on it, else once a helper is done.
+    Loaded take(int number)
+    {
+        std::unique_lock lock(m_mutex);
+        Job &job = m_jobs[size_t(number)];
+        if (!job.started) {
+            job.started = true;
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), number));
+            lock.unlock();
+            return load(job.path, job.maxSize);
+        }
+        m_done.wait(lock, [&job] { return job.finished; });
+        return std::move(job.loaded);
+    }
+
+    // Forgets the jobs once every one was taken.
+    void reset()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.clear();
+        m_waiting.clear();
+    }
+
+private:
+    struct Job
+    {
+        QString path;
+        QSize maxSize;
+        Loaded loaded;
+        bool started = false;
+        bool finished = false;
+    };
+
+    void startHelpers()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const int helpers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, MaxDecodeHelpers);
+        for (int i = 0; i < helpers; ++i)
+            m_helpers.emplace_back([this] { help(); });
+    }
+
+    void help()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            if (m_stopping)
+                return;
+            // The deque keeps the job where it is while more are added.
+            Job &job = m_jobs[size_t(m_waiting.back())];
+            m_waiting.pop_back();
+            job.started = true;
+            lock.unlock();
+            Loaded loaded = load(job.path, job.maxSize);
+            lock.lock();
+            job.loaded = std::move(loaded);
+            job.finished = true;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job> m_jobs;
+    std::vector<int> m_waiting; // the jobs no thread started, in the order they were added
+    std::vector<std::thread> m_helpers;
+    bool m_started = false;
+    bool m_stopping = false;
+};
+
 PictureCache::PictureCache(FolderWatch *watch, QSize maxSize) : m_watch(watch), m_maxSize(maxSize) {}
+
+PictureCache::~PictureCache() = default;
 
 void PictureCache::setMaxSize(QSize maxSize)
 {
     if (maxSize == m_maxSize)
         return;
+    finishPreloads();
     m_maxSize = maxSize;
     m_pictures.clear();
     m_bytes = 0;
@@ -63,12 +181,14 @@ void PictureCache::setMaxSize(QSize maxSize)
 
 void PictureCache::beginPass()
 {
+    finishPreloads();
     ++m_pass;
     trim();
 }
 
 void PictureCache::clear()
 {
+    finishPreloads();
     m_folders.clear();
     m_pictures.clear();
     m_bytes = 0;
@@ -167,9 +287,10 @@ PictureCache::Loaded PictureCache::load(const QString &path, QSize maxSize)
     Loaded loaded;
     loaded.stampedAtNs = wallClockNs();
     const std::optional<QByteArray> bytes = readWithStamp(path, loaded.stamp, PictureWholeReadBytes);
-    if (bytes)
-        loaded.image = decodePicture(*bytes, maxSize);
-    else if (loaded.stamp.size > PictureWholeReadBytes)
+    if (bytes) {
+        std::optional<QImage> png = decodePngPicture(*bytes, maxSize);
+        loaded.image = png ? std::move(*png) : decodePicture(*bytes, maxSize);
+    } else if (loaded.stamp.size > PictureWholeReadBytes)
         loaded.image = loadPicture(path, maxSize);
     return loaded;
 }
@@ -188,6 +309,8 @@ QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
     Picture *entry = lookUp(folderPath, fileName, path, decode);
     if (!entry)
         return {};
+    if (takePreloaded(path, *entry))
+        return entry->image;
     if (decode) {
         if (QImage image = stored(path, *entry); !image.isNull())
             store(*entry, std::move(image));
@@ -197,39 +320,49 @@ QImage PictureCache::picture(const QString &folderPath, const QString &fileName)
     return entry->image;
 }
 
-void PictureCache::preload(const QList<std::pair<QString, QString>> &wanted)
+bool PictureCache::takePreloaded(const QString &path, Picture &entry)
 {
-    QStringList paths;
-    for (const auto &[folderPath, fileName] : wanted) {
-        QString path;
-        bool decode = false;
-        Picture *entry = lookUp(folderPath, fileName, path, decode);
-        if (!entry || !decode || paths.contains(path))
-            continue;
-        if (QImage image = stored(path, *entry); !image.isNull())
-            store(*entry, std::move(image));
-        else
-            paths.append(path);
-    }
-    if (paths.isEmpty())
+    const auto found = m_preloading.constFind(path);
+    if (found == m_preloading.constEnd())
+        return false;
+    const int number = *found;
+    m_preloading.erase(found);
+    store(entry, m_decoder->take(number));
+    if (m_preloading.isEmpty())
+        m_decoder->reset();
+    return true;
+}
+
+void PictureCache::preload(const QString &folderPath, const QString &fileName)
+{
+    QString path;
+    bool decode = false;
+    Picture *entry = lookUp(folderPath, fileName, path, decode);
+    if (!entry || !decode || m_preloading.contains(path))
         return;
-    std::vector<Loaded> images(size_t(paths.size()));
-    std::atomic<qsizetype> next{0};
-    const QSize maxSize = m_maxSize;
-    const auto work = [&] {
-        for (qsizetype i = next++; i < paths.size(); i = next++)
-            images[size_t(i)] = load(paths.at(i), maxSize);
-    };
-    const int helpers = std::min<int>(int(paths.size()) - 1, int(std::thread::hardware_concurrency()) - 1);
-    std::vector<std::future<void>> running;
-    for (int i = 0; i < helpers; ++i)
-        running.push_back(std::async(std::launch::async, work));
-    work();
-    for (std::future<void> &helper : running)
-        helper.get();
-    // Entries are found again: the lookups above may have moved them.
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        store(m_pictures[paths.at(i)], std::move(images[size_t(i)]));
+    if (QImage image = stored(path, *entry); !image.isNull()) {
+        store(*entry, std::move(image));
+        return;
+    }
+    if (!m_decoder)
+        m_decoder = std::make_unique<Decoder>();
+    m_preloading.insert(path, m_decoder->add(path, m_maxSize));
+}
+
+void PictureCache::finishPreloads()
+{
+    if (m_preloading.isEmpty())
+        return;
+    // Taken in the order they were asked for, the helpers working from the other end.
+    std::vector<std::pair<int, QString>> started;
+    started.reserve(size_t(m_preloading.size()));
+    for (auto it = m_preloading.cbegin(); it != m_preloading.cend(); ++it)
+        started.emplace_back(it.value(), it.key());
+    std::sort(started.begin(), started.end());
+    m_preloading.clear();
+    for (const auto &[number, path] : started)
+        store(m_pictures[path], m_decoder->take(number));
+    m_decoder->reset();
 }
 
 void PictureCache::keepUsed(PictureStore &store) const

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 namespace kyr {
@@ -27,6 +28,9 @@ public:
     // Pictures are reduced to fit maxSize, keeping their aspect ratio; an empty size keeps them whole.
     // Without a watch every use is checked against the file system.
     explicit PictureCache(FolderWatch *watch = nullptr, QSize maxSize = {});
+    ~PictureCache();
+    PictureCache(const PictureCache &) = delete;
+    PictureCache &operator=(const PictureCache &) = delete;
 
     void setMaxSize(QSize maxSize);
     // Starts a pass: folders and pictures are checked again when next used.
@@ -40,12 +44,21 @@ public:
     // The picture fileName in folder, premultiplied ARGB with the transparent colour as alpha; null when it
     // is missing or does not decode.
     QImage picture(const QString &folder, const QString &fileName);
-    // Decodes, side by side on the machine's cores, those of these pictures (folder, file name) that
-    // picture() would decode now; picture() then finds them done. Gives the same pictures as picture().
-    void preload(const QList<std::pair<QString, QString>> &wanted);
+    // Starts decoding the picture on another core when picture() would decode it now, and returns at once;
+    // it gives the same picture as picture().
+    // picture() takes it when it is asked for, decoding it itself when no other core has started on it
+    // yet; the other cores start with the pictures asked for last. Every picture started is taken in by
+    // finishPreloads() at the latest, which the next pass and every change of the cache call first.
+    void preload(const QString &folder, const QString &fileName);
+    // Waits for every picture being decoded (decoding those no other core started) and keeps them.
+    void finishPreloads();
 
     // Pictures are taken from store, when it holds them unchanged, instead of being decoded; null: none.
-    void setStore(const PictureStore *store) { m_store = store; }
+    void setStore(const PictureStore *store)
+    {
+        finishPreloads();
+        m_store = store;
+    }
     // Hands store the pictures used in the current pass, for its next save.
     void keepUsed(PictureStore &store) const;
 
@@ -83,6 +96,10 @@ private:
     };
     static Loaded load(const QString &path, QSize maxSize);
     void store(Picture &entry, Loaded loaded);
+    // Takes in the preloaded picture of path when one was started; false when none was.
+    bool takePreloaded(const QString &path, Picture &entry);
+
+    class Decoder;
 
     Folder &folder(const QString &path);
     // The entry of a picture checked for this pass, and whether its file must be decoded (again). Null
@@ -101,6 +118,9 @@ private:
     QHash<QString, Picture> m_pictures;
     qint64 m_bytes = 0;
     int m_decodes = 0;
+    std::unique_ptr<Decoder> m_decoder;
+    // The pictures being decoded by the decoder, by path, as the decoder numbers them.
+    QHash<QString, int> m_preloading;
 };
 
 } // namespace kyr
