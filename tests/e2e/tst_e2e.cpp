@@ -120,9 +120,12 @@ private slots:
         QVERIFY(session.start());
         QCOMPARE(desktopAsk(DesktopGetPage), 1);
         QCOMPARE(desktopText(DesktopInstallationFolder), session.dataRoot());
-        const QImage screen = session.screenshot();
-        QVERIFY(!screen.isNull());
-        QVERIFY(screen.pixel(screen.width() / 2, screen.height() / 2) != qRgb(0, 0, 0));
+        // The desktop answers once it has loaded; its first frame reaches the screen a moment later.
+        const auto drawn = [&session] {
+            const QImage screen = session.screenshot();
+            return !screen.isNull() && screen.pixel(screen.width() / 2, screen.height() / 2) != qRgb(0, 0, 0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), 5000);
         QVERIFY(session.stop());
     }
 
