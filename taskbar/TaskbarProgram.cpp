@@ -110,9 +110,15 @@ void TaskbarProgram::finish()
         bus::windowExists(desktop); // makes sure the post has left before the process ends
 }
 
-int runTaskbarProgram(QApplication &app)
+int runTaskbarProgram(QApplication &app, bool parked)
 {
     reportStartStep(ProgramName, QStringLiteral("started"));
+    if (parked) {
+        // A desktop that does not want this taskbar (another one runs) ends it unseen.
+        if (!waitForRelease())
+            return 0;
+        reportStartStep(ProgramName, QStringLiteral("released"));
+    }
     // The services let go keys a killed taskbar left held before anything else happens.
     TaskbarServices services(dataRoot());
     TaskbarProgram program(&services);

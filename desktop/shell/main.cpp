@@ -9,8 +9,11 @@
 
 int main(int argc, char **argv)
 {
-    kyr::FontStart fonts;
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
+    // The taskbar starts at once, beside the desktop on the other core, and waits until the desktop knows
+    // that it is wanted (it owns the desktop's bus name).
+    kyr::ParkedStart taskbar = renderPage ? kyr::ParkedStart() : kyr::ParkedStart::spawn("taskbar");
+    kyr::FontStart fonts;
     if (renderPage)
         kyr::prepareRenderPagePlatform(argc, argv);
     QApplication app(argc, argv);
@@ -21,5 +24,5 @@ int main(int argc, char **argv)
     if (renderPage)
         return kyr::runRenderPage(app.arguments().mid(1));
     kyr::startProgram();
-    return kyr::runDesktopProgram(app, kyr::installTouch);
+    return kyr::runDesktopProgram(app, kyr::installTouch, std::move(taskbar));
 }
