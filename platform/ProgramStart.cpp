@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -259,6 +260,14 @@ bool startedParked(int argc, char **argv)
     parkedStream() = ::fcntl(ParkedStreamFd, F_DUPFD_CLOEXEC, ParkedStreamFd + 1);
     ::close(ParkedStreamFd);
     return parkedStream() >= 0;
+}
+
+bool stillParked()
+{
+    if (parkedStream() < 0)
+        return false;
+    pollfd stream = {parkedStream(), POLLIN, 0};
+    return ::poll(&stream, 1, 0) == 0;
 }
 
 bool waitForRelease()

@@ -99,6 +99,9 @@ private:
 // The parked program's side, called at the top of main(), before anything opens a file: true when the
 // command line holds ParkedArgument and the stream is there (it is then moved off its well-known number).
 bool startedParked(int argc, char **argv);
+// True while the program is parked and its starter has said nothing yet (neither let it go nor ended it):
+// the time to prepare what the first frame needs and the data root does not tell.
+bool stillParked();
 // Waits until the starter lets go. True to go on (at once when the program was not started parked);
 // false when the program is to end quietly (dismissed, or the starter has ended).
 bool waitForRelease();
