@@ -290,6 +290,7 @@ struct SessionTimes
     qint64 desktopDrawn = 0;
     qint64 taskbarLaunched = 0;
     qint64 taskbarStarted = 0;
+    qint64 taskbarReleased = 0; // 0: not started parked
     qint64 taskbarDrawn = 0;
     qint64 both = 0;
     qint64 desktopCpu = 0;
@@ -311,6 +312,7 @@ SessionTimes startSession(const QString &root)
     times.desktopDrawn = at(DesktopName, Drawn);
     times.taskbarLaunched = at(DesktopName, QStringLiteral("taskbar-launched"));
     times.taskbarStarted = at(TaskbarName, QStringLiteral("started"));
+    times.taskbarReleased = at(TaskbarName, QStringLiteral("released"));
     times.taskbarDrawn = at(TaskbarName, Drawn);
     times.both = std::max(times.desktopDrawn, times.taskbarDrawn);
     times.desktopCpu = findStep(steps, DesktopName, Drawn)->cpuNs;
@@ -391,7 +393,7 @@ int main(int argc, char **argv)
     const SessionTimes first = startSession(root.path());
     const int count = rounds(app.arguments());
     std::vector<qint64> window, windowStarted, windowCpu, desktopCpu, taskbarCpu, session, desktopStarted,
-        desktopDrawn, taskbarLaunched, taskbarStarted, taskbarDrawn;
+        desktopDrawn, taskbarLaunched, taskbarStarted, taskbarReleased, taskbarDrawn;
     // Taken in turns, so that whatever else the machine does falls on both alike.
     for (int i = 0; i < count; ++i) {
         const WindowTimes w = startWindow(root.path());
@@ -404,6 +406,7 @@ int main(int argc, char **argv)
         desktopDrawn.push_back(times.desktopDrawn);
         taskbarLaunched.push_back(times.taskbarLaunched);
         taskbarStarted.push_back(times.taskbarStarted);
+        taskbarReleased.push_back(times.taskbarReleased);
         taskbarDrawn.push_back(times.taskbarDrawn);
         desktopCpu.push_back(times.desktopCpu);
         taskbarCpu.push_back(times.taskbarCpu);
@@ -420,6 +423,9 @@ int main(int argc, char **argv)
     out() << "  desktop drawn at " << ms(median(desktopDrawn)) << ", taskbar launched at "
           << ms(median(taskbarLaunched)) << ", taskbar started at " << ms(median(taskbarStarted))
           << ", taskbar drawn at " << ms(median(taskbarDrawn)) << "\n";
+    if (median(taskbarReleased) > 0)
+        out() << "  the taskbar was started parked at the desktop's exec, released at "
+              << ms(median(taskbarReleased)) << "\n";
     out() << "  CPU time used until drawn (all threads): desktop " << ms(median(desktopCpu)) << ", taskbar "
           << ms(median(taskbarCpu)) << ", minimal window " << ms(median(windowCpu)) << "\n";
     out()

@@ -1,5 +1,7 @@
 #include "platform/ProgramStart.h"
 
+#include "common/Paths.h"
+#include "platform/FakeLog.h"
 #include "platform/Folders.h"
 
 #include <QCoreApplication>
@@ -9,9 +11,21 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <thread>
+#include <utility>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace kyr {
 
@@ -63,6 +77,41 @@ public:
 private:
     QString m_program;
 };
+
+// The program folder without the application object: the override, else the folder of the running
+// executable.
+QByteArray programFolderEarly()
+{
+    const QByteArray overridden = qgetenv("KYR_PROGRAM_DIR");
+    if (!overridden.isEmpty())
+        return QFile::encodeName(withTrailingSlash(QDir::cleanPath(QFile::decodeName(overridden))));
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const QByteArray executable(path, length);
+    return executable.left(executable.lastIndexOf('/') + 1);
+}
+
+// With the fake device the shell's own programs are started only when the environment asks for it.
+bool startsShellPrograms()
+{
+    return !usingFakeDevice() || qgetenv("KYR_FAKE_STARTS_SHELL") == "1";
+}
+
+// The parked program's end of the stream, once taken from its well-known number.
+int &parkedStream()
+{
+    static int stream = -1;
+    return stream;
+}
+
+void closeQuietly(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
 
 } // namespace
 
@@ -119,6 +168,119 @@ bool seedOnFirstStart(const QString &dataRoot, const QString &shippedData)
 bool startProgram()
 {
     return seedOnFirstStart(dataRoot(), programFolder() + QStringLiteral("data"));
+}
+
+} // namespace kyr
+
+namespace kyr {
+
+// --- Parked starts --------------------------------------------------------------------------------------
+
+ParkedStart ParkedStart::spawn(const char *program)
+{
+    if (!startsShellPrograms())
+        return {};
+    const QByteArray folder = programFolderEarly();
+    if (folder.isEmpty())
+        return {};
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return {};
+    const QByteArray path = folder + program;
+    char parked[sizeof ParkedArgument];
+    std::memcpy(parked, ParkedArgument, sizeof ParkedArgument);
+    char *const argv[] = {const_cast<char *>(path.constData()), parked, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The copy on the parked program's descriptor stays open across its exec; every other stays closed.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], ParkedStreamFd);
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    closeQuietly(ends[1]);
+    if (failed != 0) {
+        closeQuietly(ends[0]);
+        return {};
+    }
+    // The parked program is this process's child: it is reaped when it ends, so that it never stays a
+    // zombie while the starter runs on.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return ParkedStart(ends[0], pid);
+}
+
+ParkedStart::~ParkedStart()
+{
+    dismiss();
+}
+
+ParkedStart::ParkedStart(ParkedStart &&other) noexcept
+    : m_stream(std::exchange(other.m_stream, -1)), m_pid(std::exchange(other.m_pid, 0))
+{}
+
+ParkedStart &ParkedStart::operator=(ParkedStart &&other) noexcept
+{
+    if (this != &other) {
+        dismiss();
+        m_stream = std::exchange(other.m_stream, -1);
+        m_pid = std::exchange(other.m_pid, 0);
+    }
+    return *this;
+}
+
+bool ParkedStart::release(const QString &target)
+{
+    if (m_stream < 0)
+        return false;
+    const char go = 1;
+    const bool released = ::send(m_stream, &go, 1, MSG_NOSIGNAL) == 1;
+    closeQuietly(m_stream);
+    if (released && usingFakeDevice())
+        fakelog::record(QStringLiteral("launch"), QStringList{target});
+    return released;
+}
+
+void ParkedStart::dismiss()
+{
+    closeQuietly(m_stream);
+}
+
+bool startedParked(int argc, char **argv)
+{
+    bool asked = false;
+    for (int i = 1; i < argc; ++i)
+        asked = asked || std::strcmp(argv[i], ParkedArgument) == 0;
+    struct stat stream = {};
+    if (!asked || parkedStream() >= 0 || ::fstat(ParkedStreamFd, &stream) != 0 || !S_ISSOCK(stream.st_mode))
+        return false;
+    // The stream moves off its well-known number before anything else opens files, and nothing the
+    // program starts later inherits it.
+    parkedStream() = ::fcntl(ParkedStreamFd, F_DUPFD_CLOEXEC, ParkedStreamFd + 1);
+    ::close(ParkedStreamFd);
+    return parkedStream() >= 0;
+}
+
+bool stillParked()
+{
+    if (parkedStream() < 0)
+        return false;
+    pollfd stream = {parkedStream(), POLLIN, 0};
+    return ::poll(&stream, 1, 0) == 0;
+}
+
+bool waitForRelease()
+{
+    if (parkedStream() < 0)
+        return true;
+    char go = 0;
+    ssize_t read = 0;
+    do {
+        read = ::read(parkedStream(), &go, 1);
+    } while (read < 0 && errno == EINTR);
+    closeQuietly(parkedStream());
+    return read == 1;
 }
 
 } // namespace kyr

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 class QObject;
 
 namespace kyr {
@@ -35,7 +37,8 @@ bool seedOnFirstStart(const QString &dataRoot, const QString &shippedData);
 //
 // for example "taskbar drawn 81234567890 4321 41000000" (the CPU time of all its threads so far). The steps
 // are "started" (the program's own start begins, its application object made), "drawn" (its window's first
-// paint is done) and the desktop's "taskbar-launched". Each line is one write to a file opened for appending,
+// paint is done), the desktop's "taskbar-launched" (started, or let go when it was parked) and a parked
+// program's "released" (its wait is over). Each line is one write to a file opened for appending,
 // so the lines of several programs never mix. Off, a step costs one look at a cached environment variable; on
 // or off, nothing the program does changes. Names and steps are single words.
 bool startReportEnabled();
@@ -44,5 +47,63 @@ void reportStartStep(const QString &program, const QString &step);
 // Reports the step "drawn" once, right after the first paint event of window (a widget) has been handled.
 // Does nothing while the report is off.
 void reportFirstFrame(QObject *window, const QString &program);
+
+// --- Parked starts --------------------------------------------------------------------------------------
+//
+// A program that another one starts ahead of time, so that the two start side by side on two cores (the
+// desktop starts its taskbar so). The starter spawns it at the very top of its main(), before its own
+// application object; the parked program makes its application object and whatever it can prepare
+// without the data root, then waits before it reads the data root, claims a bus name or shows anything.
+// The starter then lets it go on (release) once it knows the program is wanted, or ends it quietly
+// (dismiss, or the starter's own end, even a crash): one byte written on the stream between them lets it
+// go, the end of the stream ends it.
+//
+// The parked program is started with the argument ParkedArgument and finds its end of the stream on file
+// descriptor ParkedStreamFd.
+inline constexpr char ParkedArgument[] = "--parked";
+inline constexpr int ParkedStreamFd = 3;
+
+class ParkedStart
+{
+public:
+    ParkedStart() = default;
+    ~ParkedStart();
+    ParkedStart(ParkedStart &&other) noexcept;
+    ParkedStart &operator=(ParkedStart &&other) noexcept;
+    ParkedStart(const ParkedStart &) = delete;
+    ParkedStart &operator=(const ParkedStart &) = delete;
+
+    // Spawns the program folder's program (a bare name, "taskbar") parked. Spawns nothing, and returns an
+    // empty ParkedStart, when the fake device records starts instead of making them (KYR_DEVICE=fake
+    // without KYR_FAKE_STARTS_SHELL=1) or when the spawn fails: the starter then starts the program the
+    // usual way when it wants it. Needs no application object.
+    static ParkedStart spawn(const char *program);
+
+    bool isParked() const { return m_stream >= 0; }
+    pid_t pid() const { return m_pid; }
+
+    // Lets the parked program go on. With the fake device the start is recorded as a launch of target,
+    // as the launcher records it. False when nothing is parked or the program is gone already; either
+    // way nothing is parked afterwards.
+    bool release(const QString &target);
+    // Ends the parked program quietly; nothing is parked afterwards.
+    void dismiss();
+
+private:
+    ParkedStart(int stream, pid_t pid) : m_stream(stream), m_pid(pid) {}
+
+    int m_stream = -1;
+    pid_t m_pid = 0;
+};
+
+// The parked program's side, called at the top of main(), before anything opens a file: true when the
+// command line holds ParkedArgument and the stream is there (it is then moved off its well-known number).
+bool startedParked(int argc, char **argv);
+// True while the program is parked and its starter has said nothing yet (neither let it go nor ended it):
+// the time to prepare what the first frame needs and the data root does not tell.
+bool stillParked();
+// Waits until the starter lets go. True to go on (at once when the program was not started parked);
+// false when the program is to end quietly (dismissed, or the starter has ended).
+bool waitForRelease();
 
 } // namespace kyr

@@ -2,6 +2,7 @@
 
 #include "common/protocol/DesktopProtocol.h"
 #include "common/protocol/WindowMessages.h"
+#include "platform/Audio.h"
 #include "platform/Folders.h"
 #include "platform/ProgramStart.h"
 #include "platform/Screen.h"
@@ -9,10 +10,14 @@
 #include "taskbar/TaskbarServices.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <future>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +55,14 @@ void watchTerminationSignals(QObject *owner)
         (void)!::read(g_signalPipe[0], &byte, 1);
         QCoreApplication::exit(0);
     });
+}
+
+// The clock's text is in the first frame: the system's font configuration and the default font are read
+// while the parked taskbar would only wait (the clock's own font and size come from the data root).
+void prepareFirstFrameFonts()
+{
+    (void)QFontDatabase::families();
+    (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("0123456789:"));
 }
 
 } // namespace
@@ -110,11 +123,24 @@ void TaskbarProgram::finish()
         bus::windowExists(desktop); // makes sure the post has left before the process ends
 }
 
-int runTaskbarProgram(QApplication &app)
+int runTaskbarProgram(QApplication &app, bool parked)
 {
     reportStartStep(ProgramName, QStringLiteral("started"));
+    // The mute indicator is in the first frame: the sound server (its library loaded on this first use)
+    // is asked on a thread of its own while the taskbar starts.
+    std::future<std::optional<quint32>> firstLevel =
+        std::async(std::launch::async, [] { return audioService().volume(); });
+    if (parked) {
+        if (stillParked())
+            prepareFirstFrameFonts();
+        // A desktop that does not want this taskbar (another one runs) ends it unseen.
+        if (!waitForRelease())
+            return 0;
+        reportStartStep(ProgramName, QStringLiteral("released"));
+    }
     // The services let go keys a killed taskbar left held before anything else happens.
     TaskbarServices services(dataRoot());
+    services.useFirstLevel(std::move(firstLevel));
     TaskbarProgram program(&services);
     if (program.start() != TaskbarProgram::Start::Running)
         return 0;

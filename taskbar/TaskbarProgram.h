@@ -43,6 +43,8 @@ private:
     std::unique_ptr<Taskbar> m_taskbar;
 };
 
-int runTaskbarProgram(QApplication &app);
+// parked: the program was started parked (platform/ProgramStart.h) and waits for the desktop to let it go
+// before it reads the data root, claims its name or shows.
+int runTaskbarProgram(QApplication &app, bool parked = false);
 
 } // namespace kyr

@@ -440,7 +440,7 @@ void TaskbarServices::minimizeForeground()
 
 bool TaskbarServices::isMuted()
 {
-    const std::optional<quint32> level = audioService().volume();
+    const std::optional<quint32> level = m_firstLevel.valid() ? m_firstLevel.get() : audioService().volume();
     return level && *level == 0;
 }
 

@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -36,6 +38,9 @@ public:
 
     // The bar these services serve, once it is loaded; watches the network when it has the element.
     void attach(Taskbar *taskbar);
+    // The sound level asked for at the program's start, beside the rest of the start: the first
+    // question about the mute state takes its answer from it.
+    void useFirstLevel(std::future<std::optional<quint32>> level) { m_firstLevel = std::move(level); }
 
     // TaskbarHooks
     void openStartMenu(QPoint at) override;
@@ -93,6 +98,7 @@ private:
     QImage m_unloadIcon;
     QStringList m_applicationFolders;
     bool m_applicationFoldersSet = false;
+    std::future<std::optional<quint32>> m_firstLevel;
 };
 
 } // namespace kyr

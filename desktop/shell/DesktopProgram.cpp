@@ -45,9 +45,12 @@ bool desktopImageExists(const QString &root, int screenWidth)
     return !found.isEmpty() && QFileInfo(found).isFile();
 }
 
-bool startTaskbar(const QString &root)
+// The parked taskbar is let go; without one (or when it is gone) the taskbar is started now.
+bool startTaskbar(const QString &root, ParkedStart &parked)
 {
-    const bool started = launcher().start(root + QStringLiteral("taskbar.exe"));
+    const QString taskbar = root + QStringLiteral("taskbar.exe");
+    const bool released = parked.release(taskbar);
+    const bool started = released || launcher().start(taskbar);
     reportStartStep(ProgramName, QStringLiteral("taskbar-launched"));
     return started;
 }
@@ -99,6 +102,8 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     case WindowEndpoint::Claim::Owned:
         break;
     case WindowEndpoint::Claim::AlreadyRunning:
+        // The taskbar of the desktop that runs is the one: the parked one ends unseen.
+        m_parkedTaskbar.dismiss();
         // The question after the post makes sure the message has left before this process ends.
         if (bus::post(desktopClass, MessageCommand, DesktopCommandComeForward, 0))
             bus::windowExists(desktopClass);
@@ -113,7 +118,9 @@ DesktopProgram::Start DesktopProgram::start(const QStringList &arguments)
     // The taskbar starts while the desktop loads, so that both come up side by side. It asks the desktop
     // nothing before the desktop's message loop runs, and what it asks waits for that. When the desktop
     // cannot start after all, the taskbar is asked to close again.
-    const bool taskbarStarted = desktopImageExists(root, screen.width()) && startTaskbar(root);
+    const bool taskbarStarted =
+        desktopImageExists(root, screen.width()) && startTaskbar(root, m_parkedTaskbar);
+    m_parkedTaskbar.dismiss();
     if (m_makeFeatures) {
         for (auto &feature : m_makeFeatures())
             m_features.push_back(std::move(feature));
@@ -162,10 +169,11 @@ void DesktopProgram::finish()
     m_endpoint.release();
 }
 
-int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare)
+int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare, ParkedStart taskbar)
 {
     reportStartStep(ProgramName, QStringLiteral("started"));
     DesktopProgram program;
+    program.setParkedTaskbar(std::move(taskbar));
     program.setFeatureMaker(makeDesktopFeatures);
     program.setPrepare(prepare);
     if (program.start(app.arguments().mid(1)) != DesktopProgram::Start::Running)

@@ -3,6 +3,7 @@
 #include "desktop/shell/DesktopFeature.h"
 #include "desktop/shell/DesktopHooks.h"
 #include "platform/MessageBus.h"
+#include "platform/ProgramStart.h"
 
 #include <QStringList>
 
@@ -40,6 +41,10 @@ public:
     // taskbar starts meanwhile.
     void setFeatureMaker(std::function<DesktopFeatures()> make) { m_makeFeatures = std::move(make); }
 
+    // The taskbar spawned parked at the top of main(): it is let go when the taskbar is wanted, instead of
+    // being started then, and dismissed when it is not (another desktop runs, no desktop image).
+    void setParkedTaskbar(ParkedStart taskbar) { m_parkedTaskbar = std::move(taskbar); }
+
     // The start-up: one desktop per session (a second start asks the first to come forward), the main
     // window, the taskbar, the start-up events unless the arguments begin with "SWITCH", and the tick.
     Start start(const QStringList &arguments);
@@ -54,12 +59,15 @@ private:
     DesktopFeatures m_features; // handed to the desktop at its start
     std::function<DesktopFeatures()> m_makeFeatures;
     std::function<void(Desktop &)> m_prepare;
+    ParkedStart m_parkedTaskbar;
     WindowEndpoint m_endpoint;
     std::unique_ptr<Desktop> m_desktop;
 };
 
 // main(): runs the program in app and returns its exit code.
 // prepare runs on the loaded desktop before it shows.
-int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare = {});
+// taskbar is the taskbar spawned parked at the top of main(), if any.
+int runDesktopProgram(QApplication &app, const std::function<void(Desktop &)> &prepare = {},
+                      ParkedStart taskbar = {});
 
 } // namespace kyr

@@ -10,6 +10,9 @@
 int main(int argc, char **argv)
 {
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
+    // The taskbar starts at once, beside the desktop on the other core, and waits until the desktop knows
+    // that it is wanted (it owns the desktop's bus name).
+    kyr::ParkedStart taskbar = renderPage ? kyr::ParkedStart() : kyr::ParkedStart::spawn("taskbar");
     // A desktop whose first frame's captions are stored reads no font before its first frame; it starts
     // the reading once it knows (a render always draws its text).
     kyr::FontStart fonts(renderPage ? kyr::FontStart::Reading::AtOnce : kyr::FontStart::Reading::WhenAsked);
@@ -23,5 +26,5 @@ int main(int argc, char **argv)
     if (renderPage)
         return kyr::runRenderPage(app.arguments().mid(1));
     kyr::startProgram();
-    return kyr::runDesktopProgram(app, kyr::installTouch);
+    return kyr::runDesktopProgram(app, kyr::installTouch, std::move(taskbar));
 }
