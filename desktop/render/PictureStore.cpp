@@ -75,6 +75,8 @@ struct EntryDependencies
 };
 static_assert(sizeof(EntryDependencies) == 8);
 
+// A file something stored depends on: its stamp, the length of its path and what it is to that (0 for a
+// picture's, a caption's DependencyIs... value).
 struct DependencyRecord
 {
     qint64 modifiedNs;
@@ -83,7 +85,7 @@ struct DependencyRecord
     quint64 inode;
     quint64 device;
     quint32 pathLength;
-    quint32 reserved;
+    quint32 role;
 };
 static_assert(sizeof(DependencyRecord) == 48);
 
@@ -531,18 +533,6 @@ struct CaptionSection
 };
 static_assert(sizeof(CaptionSection) == 16);
 
-struct CaptionFileRecord
-{
-    qint64 modifiedNs;
-    qint64 changedNs;
-    qint64 size;
-    quint64 inode;
-    quint64 device;
-    quint32 pathLength;
-    quint32 role;
-};
-static_assert(sizeof(CaptionFileRecord) == 48);
-
 struct CaptionRecord
 {
     qint32 width;
@@ -577,7 +567,7 @@ bool PictureStore::parseCaptions(qsizetype offset)
         section.dependencyCount > quint32(MaxDependencies) || section.captionCount > quint32(MaxCaptions))
         return false;
     for (quint32 i = 0; i < section.dependencyCount; ++i) {
-        CaptionFileRecord record{};
+        DependencyRecord record{};
         if (!cursor.read(record) || record.pathLength == 0 ||
             (record.role != DependencyIsFont && record.role != DependencyIsConfiguration))
             return false;
@@ -720,7 +710,7 @@ bool PictureStore::parseDependencies(qsizetype &offset, const std::vector<Key> &
         std::vector<PictureDependency> &dependencies = m_dependencies[order[entry.entry]];
         for (quint32 j = 0; j < entry.count; ++j) {
             DependencyRecord record{};
-            if (!cursor.read(record) || record.pathLength == 0 || record.reserved != 0 || record.size < -1)
+            if (!cursor.read(record) || record.pathLength == 0 || record.role != 0 || record.size < -1)
                 return false;
             const qsizetype pathOffset = offset + cursor.offset();
             if (!cursor.skip(record.pathLength))
@@ -933,8 +923,8 @@ bool PictureStore::writeCaptions(QSaveFile &file, const std::vector<Dependency> 
     for (const auto &[dependency, role] : paths) {
         const QByteArray path = dependency->path.toUtf8();
         const FileStamp &stamp = dependency->stamp;
-        const CaptionFileRecord record{stamp.modifiedNs, stamp.changedNs,      stamp.size, stamp.inode,
-                                       stamp.device,     quint32(path.size()), role};
+        const DependencyRecord record{stamp.modifiedNs, stamp.changedNs,      stamp.size, stamp.inode,
+                                      stamp.device,     quint32(path.size()), role};
         out.write(&record, sizeof record);
         out.write(path.constData(), path.size());
         out.pad(path.size());

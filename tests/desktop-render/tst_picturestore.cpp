@@ -521,11 +521,17 @@ private slots:
         const QString own = fixture.path(QStringLiteral("icon-of-a-program"));
         const FileStamp partStamp = FileStamp::of(part);
         const QImage image = testPicture(8, 8).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // A caption beside it: the file lists the pictures' files first, then the captions.
+        fixture.writePicture(QStringLiteral("fonts.conf"), testPicture(1, 1));
+        const QString fonts = fixture.path(QStringLiteral("fonts.conf"));
+        const PictureStore::Caption caption{image, QSize(6, 5), QPoint(1, 2)};
         {
             PictureStore store(fixture.storeFile());
             store.keepDependent(own, QSize(8, 8), FileStamp::of(own), settledTime(partStamp), image, 7, [=] {
                 return QStringList{part, absent};
             });
+            store.keepCaption("caption", caption, {fonts});
+            store.setCaptionFonts({fonts}, wallClockNs() + 2 * PictureStore::SettledNs);
             QVERIFY(store.save());
         }
         if (change == u"rewritten")
@@ -541,6 +547,10 @@ private slots:
         QCOMPARE(store.storedDependentCount(), 1);
         const QImage stored = store.findDependent(own, QSize(8, 8), FileStamp::of(own), 7);
         QCOMPARE(stored, found ? image : QImage());
+        const std::optional<PictureStore::Caption> storedCaption = store.findCaption("caption");
+        QVERIFY(storedCaption);
+        QCOMPARE(storedCaption->image, caption.image);
+        QCOMPARE(storedCaption->offset, caption.offset);
     }
 
     // A file a picture depends on that changed just before the picture was made could change again within
