@@ -27,7 +27,7 @@ enum class Fill
 };
 
 // A PNG as libpng writes it, with chosen colour type, depth, interlacing and ancillary chunks.
-struct PngSpec
+struct PngLayout
 {
     int width = 16;
     int height = 12;
@@ -47,7 +47,7 @@ struct PngSpec
 
 } // namespace
 
-Q_DECLARE_METATYPE(PngSpec)
+Q_DECLARE_METATYPE(PngLayout)
 
 namespace {
 
@@ -74,49 +74,49 @@ void appendBytes(png_structp png, png_bytep data, size_t length)
 
 void flushNothing(png_structp) {}
 
-std::vector<png_byte> pixelBytes(const PngSpec &spec, size_t rowBytes)
+std::vector<png_byte> pixelBytes(const PngLayout &layout, size_t rowBytes)
 {
-    std::vector<png_byte> bytes(rowBytes * size_t(spec.height));
-    if (spec.fill == Fill::Counting) {
+    std::vector<png_byte> bytes(rowBytes * size_t(layout.height));
+    if (layout.fill == Fill::Counting) {
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
             bytes[i] = png_byte((i / 2) >> 8);
             bytes[i + 1] = png_byte(i / 2);
         }
     } else {
-        QRandomGenerator random(quint32(spec.colorType * 100 + spec.bitDepth));
+        QRandomGenerator random(quint32(layout.colorType * 100 + layout.bitDepth));
         for (png_byte &byte : bytes)
             byte = png_byte(random.bounded(256));
     }
-    std::memcpy(bytes.data(), spec.planted.constData(), size_t(spec.planted.size()));
+    std::memcpy(bytes.data(), layout.planted.constData(), size_t(layout.planted.size()));
     return bytes;
 }
 
-bool writeRows(png_structp png, png_infop info, const PngSpec &spec, std::vector<png_bytep> &rows)
+bool writeRows(png_structp png, png_infop info, const PngLayout &layout, std::vector<png_bytep> &rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_check_for_invalid_index(png, 0);
-    if (spec.filters != 0)
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
-    if (spec.manyChunks)
+    if (layout.filters != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
+    if (layout.manyChunks)
         png_set_compression_buffer_size(png, 64);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette(size_t(spec.paletteSize));
-    for (int i = 0; i < spec.paletteSize; ++i)
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth,
+                 layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(size_t(layout.paletteSize));
+    for (int i = 0; i < layout.paletteSize; ++i)
         palette[size_t(i)] = png_color{png_byte(i * 53), png_byte(255 - i * 17), png_byte(i * 101)};
-    if (spec.paletteSize > 1)
+    if (layout.paletteSize > 1)
         palette[1] = png_color{0, 128, 128}; // the transparent colour
-    if (spec.paletteSize > 0)
-        png_set_PLTE(png, info, palette.data(), spec.paletteSize);
+    if (layout.paletteSize > 0)
+        png_set_PLTE(png, info, palette.data(), layout.paletteSize);
     png_color_16 grey{};
-    grey.gray = grey.red = grey.green = grey.blue = png_uint_16(std::max(spec.transparentGrey, 0));
-    if (!spec.alphas.empty())
-        png_set_tRNS(png, info, spec.alphas.data(), int(spec.alphas.size()), nullptr);
-    else if (spec.transparentGrey >= 0)
+    grey.gray = grey.red = grey.green = grey.blue = png_uint_16(std::max(layout.transparentGrey, 0));
+    if (!layout.alphas.empty())
+        png_set_tRNS(png, info, layout.alphas.data(), int(layout.alphas.size()), nullptr);
+    else if (layout.transparentGrey >= 0)
         png_set_tRNS(png, info, nullptr, 0, &grey);
-    if (spec.extraChunks) {
+    if (layout.extraChunks) {
         png_set_gAMA(png, info, 0.6);
         png_set_pHYs(png, info, 3780, 2835, PNG_RESOLUTION_METER);
         png_text text{};
@@ -131,18 +131,19 @@ bool writeRows(png_structp png, png_infop info, const PngSpec &spec, std::vector
     return true;
 }
 
-QByteArray writePng(const PngSpec &spec)
+QByteArray writePng(const PngLayout &layout)
 {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    const size_t rowBytes = (size_t(spec.width) * size_t(channels(spec.colorType) * spec.bitDepth) + 7) / 8;
-    std::vector<png_byte> pixels = pixelBytes(spec, rowBytes);
-    std::vector<png_bytep> rows(size_t(spec.height));
-    for (int y = 0; y < spec.height; ++y)
+    const size_t rowBytes =
+        (size_t(layout.width) * size_t(channels(layout.colorType) * layout.bitDepth) + 7) / 8;
+    std::vector<png_byte> pixels = pixelBytes(layout, rowBytes);
+    std::vector<png_bytep> rows(size_t(layout.height));
+    for (int y = 0; y < layout.height; ++y)
         rows[size_t(y)] = pixels.data() + size_t(y) * rowBytes;
-    const bool written = writeRows(png, info, spec, rows);
+    const bool written = writeRows(png, info, layout, rows);
     png_destroy_write_struct(&png, &info);
     return written ? out : QByteArray();
 }
@@ -159,30 +160,30 @@ QByteArray withTransparentGrey(QByteArray png, quint16 value)
     return png;
 }
 
-PngSpec spec(int colorType, int bitDepth)
+PngLayout layout(int colorType, int bitDepth)
 {
-    PngSpec made;
+    PngLayout made;
     made.colorType = colorType;
     made.bitDepth = bitDepth;
     return made;
 }
 
-PngSpec palette(int bitDepth, int entries, std::vector<png_byte> alphas = {})
+PngLayout palette(int bitDepth, int entries, std::vector<png_byte> alphas = {})
 {
-    PngSpec made = spec(PNG_COLOR_TYPE_PALETTE, bitDepth);
+    PngLayout made = layout(PNG_COLOR_TYPE_PALETTE, bitDepth);
     made.paletteSize = entries;
     made.alphas = std::move(alphas);
     return made;
 }
 
-PngSpec transparentGrey(int colorType, int bitDepth, int value)
+PngLayout transparentGrey(int colorType, int bitDepth, int value)
 {
-    PngSpec made = spec(colorType, bitDepth);
+    PngLayout made = layout(colorType, bitDepth);
     made.transparentGrey = value;
     return made;
 }
 
-PngSpec filtered(PngSpec made, int filters, bool manyChunks = false)
+PngLayout filtered(PngLayout made, int filters, bool manyChunks = false)
 {
     made.filters = filters;
     made.manyChunks = manyChunks;
@@ -190,7 +191,7 @@ PngSpec filtered(PngSpec made, int filters, bool manyChunks = false)
     return made;
 }
 
-PngSpec interlaced(PngSpec made)
+PngLayout interlaced(PngLayout made)
 {
     made.interlaced = true;
     made.width = 37;
@@ -239,19 +240,19 @@ class TestPictureDecoding : public QObject
 private slots:
     void pngKindsDecodeAsTheReaderDoes_data()
     {
-        QTest::addColumn<PngSpec>("spec");
+        QTest::addColumn<PngLayout>("layout");
         QTest::addColumn<QSize>("maxSize");
         const QSize whole;
-        PngSpec counting = spec(PNG_COLOR_TYPE_GRAY, 16);
+        PngLayout counting = layout(PNG_COLOR_TYPE_GRAY, 16);
         counting.width = counting.height = 256;
         counting.fill = Fill::Counting;
-        PngSpec transparentColour = spec(PNG_COLOR_TYPE_RGB, 8);
+        PngLayout transparentColour = layout(PNG_COLOR_TYPE_RGB, 8);
         transparentColour.planted = QByteArray("\x00\x80\x80\x00\x80\x81", 6);
-        PngSpec transparentRgb = transparentGrey(PNG_COLOR_TYPE_RGB, 8, 200);
+        PngLayout transparentRgb = transparentGrey(PNG_COLOR_TYPE_RGB, 8, 200);
         transparentRgb.planted = QByteArray("\xc8\xc8\xc8\x00\x80\x80", 6);
-        PngSpec transparentGrey16 = transparentGrey(PNG_COLOR_TYPE_GRAY, 16, 0x4321);
+        PngLayout transparentGrey16 = transparentGrey(PNG_COLOR_TYPE_GRAY, 16, 0x4321);
         transparentGrey16.planted = QByteArray("\x43\x21\x43\x22", 4);
-        PngSpec withChunks = spec(PNG_COLOR_TYPE_RGB_ALPHA, 8);
+        PngLayout withChunks = layout(PNG_COLOR_TYPE_RGB_ALPHA, 8);
         withChunks.extraChunks = true;
 
         QTest::newRow("palette 8-bit, alphas, indices beyond it")
@@ -259,41 +260,41 @@ private slots:
         QTest::newRow("palette 4-bit") << palette(4, 16) << whole;
         QTest::newRow("palette 2-bit, short") << palette(2, 3, {90}) << whole;
         QTest::newRow("palette 1-bit") << palette(1, 2) << whole;
-        QTest::newRow("grey 1-bit") << spec(PNG_COLOR_TYPE_GRAY, 1) << whole;
+        QTest::newRow("grey 1-bit") << layout(PNG_COLOR_TYPE_GRAY, 1) << whole;
         QTest::newRow("grey 2-bit, transparent") << transparentGrey(PNG_COLOR_TYPE_GRAY, 2, 1) << whole;
-        QTest::newRow("grey 4-bit") << spec(PNG_COLOR_TYPE_GRAY, 4) << whole;
-        QTest::newRow("grey 8-bit") << spec(PNG_COLOR_TYPE_GRAY, 8) << whole;
+        QTest::newRow("grey 4-bit") << layout(PNG_COLOR_TYPE_GRAY, 4) << whole;
+        QTest::newRow("grey 8-bit") << layout(PNG_COLOR_TYPE_GRAY, 8) << whole;
         QTest::newRow("grey 8-bit, transparent") << transparentGrey(PNG_COLOR_TYPE_GRAY, 8, 77) << whole;
         QTest::newRow("grey 16-bit, every value") << counting << whole;
         QTest::newRow("grey 16-bit, transparent") << transparentGrey16 << whole;
-        QTest::newRow("grey+alpha 8-bit") << spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8) << whole;
-        QTest::newRow("grey+alpha 16-bit") << spec(PNG_COLOR_TYPE_GRAY_ALPHA, 16) << whole;
+        QTest::newRow("grey+alpha 8-bit") << layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8) << whole;
+        QTest::newRow("grey+alpha 16-bit") << layout(PNG_COLOR_TYPE_GRAY_ALPHA, 16) << whole;
         QTest::newRow("RGB 8-bit, transparent colour") << transparentColour << whole;
         QTest::newRow("RGB 8-bit, tRNS") << transparentRgb << whole;
-        QTest::newRow("RGB 16-bit") << spec(PNG_COLOR_TYPE_RGB, 16) << whole;
-        QTest::newRow("RGBA 8-bit") << spec(PNG_COLOR_TYPE_RGB_ALPHA, 8) << whole;
-        QTest::newRow("RGBA 16-bit") << spec(PNG_COLOR_TYPE_RGB_ALPHA, 16) << whole;
+        QTest::newRow("RGB 16-bit") << layout(PNG_COLOR_TYPE_RGB, 16) << whole;
+        QTest::newRow("RGBA 8-bit") << layout(PNG_COLOR_TYPE_RGB_ALPHA, 8) << whole;
+        QTest::newRow("RGBA 16-bit") << layout(PNG_COLOR_TYPE_RGB_ALPHA, 16) << whole;
         QTest::newRow("RGBA, colour space and text chunks") << withChunks << whole;
-        QTest::newRow("filter sub, RGB") << filtered(spec(PNG_COLOR_TYPE_RGB, 8), PNG_FILTER_SUB) << whole;
+        QTest::newRow("filter sub, RGB") << filtered(layout(PNG_COLOR_TYPE_RGB, 8), PNG_FILTER_SUB) << whole;
         QTest::newRow("filter sub, RGBA")
-            << filtered(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_SUB) << whole;
+            << filtered(layout(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_SUB) << whole;
         QTest::newRow("filter up, grey+alpha")
-            << filtered(spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8), PNG_FILTER_UP) << whole;
+            << filtered(layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8), PNG_FILTER_UP) << whole;
         QTest::newRow("filter average, RGBA")
-            << filtered(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_AVG) << whole;
+            << filtered(layout(PNG_COLOR_TYPE_RGB_ALPHA, 8), PNG_FILTER_AVG) << whole;
         QTest::newRow("filter Paeth, palette, many chunks")
             << filtered(palette(8, 200), PNG_FILTER_PAETH, true) << whole;
-        QTest::newRow("interlaced RGBA") << interlaced(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8)) << whole;
+        QTest::newRow("interlaced RGBA") << interlaced(layout(PNG_COLOR_TYPE_RGB_ALPHA, 8)) << whole;
         QTest::newRow("interlaced palette 4-bit") << interlaced(palette(4, 9, {0, 30})) << whole;
-        QTest::newRow("interlaced grey 16-bit") << interlaced(spec(PNG_COLOR_TYPE_GRAY, 16)) << whole;
-        QTest::newRow("reduced to fit") << interlaced(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8)) << QSize(20, 20);
+        QTest::newRow("interlaced grey 16-bit") << interlaced(layout(PNG_COLOR_TYPE_GRAY, 16)) << whole;
+        QTest::newRow("reduced to fit") << interlaced(layout(PNG_COLOR_TYPE_RGB_ALPHA, 8)) << QSize(20, 20);
     }
 
     void pngKindsDecodeAsTheReaderDoes()
     {
-        QFETCH(PngSpec, spec);
+        QFETCH(PngLayout, layout);
         QFETCH(QSize, maxSize);
-        const QByteArray bytes = writePng(spec);
+        const QByteArray bytes = writePng(layout);
         QVERIFY(!bytes.isEmpty());
         const std::optional<QImage> decoded = decodePngPicture(bytes, maxSize);
         QVERIFY2(decoded, "left to the reader");
@@ -306,7 +307,7 @@ private slots:
     void leftToTheReader_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good = writePng(spec(PNG_COLOR_TYPE_RGB_ALPHA, 8));
+        const QByteArray good = writePng(layout(PNG_COLOR_TYPE_RGB_ALPHA, 8));
         QByteArray badCrc = good;
         badCrc[good.indexOf("IDAT") + 6] = char(badCrc[good.indexOf("IDAT") + 6] ^ 0x55);
         QByteArray bmp;
@@ -321,7 +322,7 @@ private slots:
         QTest::newRow("1-bit palette of one colour") << writePng(palette(1, 1));
         QTest::newRow("transparent grey beyond its depth")
             << withTransparentGrey(writePng(transparentGrey(PNG_COLOR_TYPE_GRAY, 2, 1)), 9);
-        PngSpec transparentRgb16 = transparentGrey(PNG_COLOR_TYPE_RGB, 16, 0x1234);
+        PngLayout transparentRgb16 = transparentGrey(PNG_COLOR_TYPE_RGB, 16, 0x1234);
         transparentRgb16.planted = QByteArray("\x12\x34\x12\x34\x12\x34", 6);
         QTest::newRow("RGB 16-bit, tRNS") << writePng(transparentRgb16);
     }
