@@ -297,12 +297,38 @@ struct SessionTimes
     qint64 taskbarCpu = 0;
 };
 
-SessionTimes startSession(const QString &root)
+// The files in which the desktop and the taskbar keep the pictures of their first frames.
+const QStringList StoreFiles = {QStringLiteral("Cache/desktop-start.pictures"),
+                                QStringLiteral("Cache/taskbar-start.pictures")};
+constexpr int StoredTimeoutMs = 20000;
+
+// The programs write their stores a while after their first frames: the first session waits for them,
+// as a session in use lives long enough to.
+void waitForStores(const QString &root)
+{
+    const QDeadlineTimer deadline(StoredTimeoutMs);
+    const auto stored = [&] {
+        return std::all_of(StoreFiles.begin(), StoreFiles.end(),
+                           [&](const QString &file) { return QFileInfo(root + u'/' + file).size() > 0; });
+    };
+    while (!stored()) {
+        if (deadline.hasExpired())
+            qFatal("the programs did not store their first frames' pictures in %s", qPrintable(root));
+        QThread::msleep(50);
+    }
+    // A store is written under another name and then renamed into place: it is whole once it is there.
+}
+
+enum class Stores { Left, WaitedFor };
+
+SessionTimes startSession(const QString &root, Stores stores = Stores::Left)
 {
     Run run(root);
     qint64 started = 0;
     const std::vector<Step> steps =
         run.start(run.program(DesktopName), {}, {DesktopName, TaskbarName}, &started);
+    if (stores == Stores::WaitedFor)
+        waitForStores(root);
     const auto at = [&](const QString &program, const QString &step) {
         const std::optional<Step> found = findStep(steps, program, step);
         return found ? found->ns - started : 0;
@@ -390,7 +416,7 @@ int main(int argc, char **argv)
     QThread::msleep(SettleMs);
     // The first start with the theme stores the pictures of the first frames for the starts after it, as
     // the first start after installing a theme does: it is not counted.
-    const SessionTimes first = startSession(root.path());
+    const SessionTimes first = startSession(root.path(), Stores::WaitedFor);
     const int count = rounds(app.arguments());
     std::vector<qint64> window, windowStarted, windowCpu, desktopCpu, taskbarCpu, session, desktopStarted,
         desktopDrawn, taskbarLaunched, taskbarStarted, taskbarReleased, taskbarDrawn;
