@@ -19,13 +19,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace kyr {
 
@@ -77,27 +74,6 @@ public:
 private:
     QString m_program;
 };
-
-// The program folder without the application object: the override, else the folder of the running
-// executable.
-QByteArray programFolderEarly()
-{
-    const QByteArray overridden = qgetenv("KYR_PROGRAM_DIR");
-    if (!overridden.isEmpty())
-        return QFile::encodeName(withTrailingSlash(QDir::cleanPath(QFile::decodeName(overridden))));
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    const QByteArray executable(path, length);
-    return executable.left(executable.lastIndexOf('/') + 1);
-}
-
-// With the fake device the shell's own programs are started only when the environment asks for it.
-bool startsShellPrograms()
-{
-    return !usingFakeDevice() || qgetenv("KYR_FAKE_STARTS_SHELL") == "1";
-}
 
 // The parked program's end of the stream, once taken from its well-known number.
 int &parkedStream()
@@ -176,39 +152,39 @@ namespace kyr {
 
 // --- Parked starts --------------------------------------------------------------------------------------
 
-ParkedStart ParkedStart::spawn(const char *program)
+namespace {
+
+// The parked program is this process's child: it is reaped when it ends, so that it never stays a zombie
+// while the starter runs on.
+void reapWhenEnded(pid_t pid)
 {
-    if (!startsShellPrograms())
-        return {};
-    const QByteArray folder = programFolderEarly();
-    if (folder.isEmpty())
-        return {};
-    int ends[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return {};
-    const QByteArray path = folder + program;
-    char parked[sizeof ParkedArgument];
-    std::memcpy(parked, ParkedArgument, sizeof ParkedArgument);
-    char *const argv[] = {const_cast<char *>(path.constData()), parked, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The copy on the parked program's descriptor stays open across its exec; every other stays closed.
-    posix_spawn_file_actions_adddup2(&actions, ends[1], ParkedStreamFd);
-    pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    closeQuietly(ends[1]);
-    if (failed != 0) {
-        closeQuietly(ends[0]);
-        return {};
-    }
-    // The parked program is this process's child: it is reaped when it ends, so that it never stays a
-    // zombie while the starter runs on.
     std::thread([pid] {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-    return ParkedStart(ends[0], pid);
+}
+
+} // namespace
+
+ParkedStart ParkedStart::spawn(const char *program)
+{
+    char folder[4096];
+    if (!parked::startsShellPrograms() || !parked::programFolder(folder, sizeof folder))
+        return {};
+    const parked::Spawned spawned = parked::spawn(folder, program);
+    if (spawned.stream < 0)
+        return {};
+    reapWhenEnded(spawned.pid);
+    return ParkedStart(spawned.stream, spawned.pid);
+}
+
+ParkedStart ParkedStart::takeOverOrSpawn(const char *program)
+{
+    const parked::Spawned spawned = parked::takeOver();
+    if (spawned.stream < 0)
+        return spawn(program);
+    reapWhenEnded(spawned.pid);
+    return ParkedStart(spawned.stream, spawned.pid);
 }
 
 ParkedStart::~ParkedStart()

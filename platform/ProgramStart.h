@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ParkedSpawn.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -59,9 +61,7 @@ void reportFirstFrame(QObject *window, const QString &program);
 // go, the end of the stream ends it.
 //
 // The parked program is started with the argument ParkedArgument and finds its end of the stream on file
-// descriptor ParkedStreamFd.
-inline constexpr char ParkedArgument[] = "--parked";
-inline constexpr int ParkedStreamFd = 3;
+// descriptor ParkedStreamFd (platform/ParkedSpawn.h).
 
 class ParkedStart
 {
@@ -78,6 +78,9 @@ public:
     // without KYR_FAKE_STARTS_SHELL=1) or when the spawn fails: the starter then starts the program the
     // usual way when it wants it. Needs no application object.
     static ParkedStart spawn(const char *program);
+    // The program a starter spawned parked before it became this program (platform/ParkedSpawn.h: the
+    // desktop's starter spawns the taskbar so), else the program spawned now as spawn() does.
+    static ParkedStart takeOverOrSpawn(const char *program);
 
     bool isParked() const { return m_stream >= 0; }
     pid_t pid() const { return m_pid; }

@@ -46,15 +46,6 @@ bool isRenderPageCommand(const QStringList &arguments)
     return arguments.contains(QLatin1String(RenderPageOption));
 }
 
-bool isRenderPageCommand(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], RenderPageOption) == 0)
-            return true;
-    }
-    return false;
-}
-
 std::optional<RenderPageRequest> parseRenderPageArguments(const QStringList &arguments, QString *errorText)
 {
     RenderPageRequest request;

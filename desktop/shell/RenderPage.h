@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/shell/RenderPageOption.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,6 @@ namespace kyr {
 // KYR --render-page N [--layer L] [--screen WxH] --output FILE.png: draws page N (layer L) of the
 // desktop configured in the data root ($KYR_HOME) into a PNG, exactly as the desktop would show it, without
 // showing a window or reaching other programs. For tests, theme authors and bug reports.
-inline constexpr char RenderPageOption[] = "--render-page";
-
 struct RenderPageRequest
 {
     int page = 1;
@@ -23,7 +23,6 @@ struct RenderPageRequest
 
 // True when the command line (without the program) asks for a rendered page.
 bool isRenderPageCommand(const QStringList &arguments);
-bool isRenderPageCommand(int argc, char **argv);
 
 // The request, or nothing with the reason in errorText.
 std::optional<RenderPageRequest> parseRenderPageArguments(const QStringList &arguments, QString *errorText);

@@ -1,4 +1,4 @@
-// KYR: the desktop.
+// kyr-desktop: the desktop (started through its starter KYR).
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/RenderPage.h"
 #include "desktop/touch/DesktopTouch.h"
@@ -11,8 +11,9 @@ int main(int argc, char **argv)
 {
     const bool renderPage = kyr::isRenderPageCommand(argc, argv);
     // The taskbar starts at once, beside the desktop on the other core, and waits until the desktop knows
-    // that it is wanted (it owns the desktop's bus name).
-    kyr::ParkedStart taskbar = renderPage ? kyr::ParkedStart() : kyr::ParkedStart::spawn("taskbar");
+    // that it is wanted (it owns the desktop's bus name). The starter KYR spawned it already, before this
+    // program's libraries were loaded.
+    kyr::ParkedStart taskbar = renderPage ? kyr::ParkedStart() : kyr::ParkedStart::takeOverOrSpawn("taskbar");
     // A desktop whose first frame's captions are stored reads no font before its first frame; it starts
     // the reading once it knows (a render always draws its text).
     kyr::FontStart fonts(renderPage ? kyr::FontStart::Reading::AtOnce : kyr::FontStart::Reading::WhenAsked);

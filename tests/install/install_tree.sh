@@ -18,7 +18,7 @@ programs=$(dirname "$(find "$root/lib" -name KYR -type f | head -1)")
 [ -n "$programs" ] && [ -d "$programs" ] || fail "no program folder with KYR under $root/lib"
 echo "program folder: ${programs#"$work/root"}"
 
-for program in KYR taskbar KYRLauncher Package Unpackage beacon EventEditor Volume Tweakbox Run KYRHelp \
+for program in KYR kyr-desktop taskbar KYRLauncher Package Unpackage beacon EventEditor Volume Tweakbox Run KYRHelp \
                blackout reset lightsout kyr; do
     [ -x "$programs/$program" ] || fail "program $program is not installed"
 done

@@ -5,6 +5,7 @@
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"
+#include "platform/ParkedSpawn.h"
 #include "platform/ProgramStart.h"
 #include "tests/support/FakeCalls.h"
 #include "tests/support/TestData.h"
@@ -14,8 +15,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kyr;
 using namespace kyr::test;
@@ -77,6 +83,20 @@ bool processGone(qint64 pid)
     return end < 0 || text.mid(end + 2, 1) == "Z";
 }
 
+// Writes the probe program into folder.
+bool writeProbe(const QTemporaryDir &folder)
+{
+    QFile probe(folder.filePath(QStringLiteral("probe")));
+    return probe.open(QIODevice::WriteOnly) && probe.write(ProbeScript) == qint64(sizeof ProbeScript - 1) &&
+           probe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString readSeen(const QTemporaryDir &folder)
+{
+    QFile result(folder.filePath(QStringLiteral("seen")));
+    return result.open(QIODevice::ReadOnly) ? QString::fromUtf8(result.readAll()).simplified() : QString();
+}
+
 } // namespace
 
 class ParkedStartTest : public QObject
@@ -113,11 +133,7 @@ private slots:
         TempDataRoot root;
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        QFile probe(folder.filePath(QStringLiteral("probe")));
-        QVERIFY(probe.open(QIODevice::WriteOnly));
-        probe.write(ProbeScript);
-        probe.close();
-        QVERIFY(probe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(writeProbe(folder));
         qputenv("KYR_PROGRAM_DIR", folder.path().toLocal8Bit());
         qputenv("KYR_FAKE_STARTS_SHELL", "1");
 
@@ -135,9 +151,7 @@ private slots:
         else
             parked.reset();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("seen"))), 10000);
-        QFile result(folder.filePath(QStringLiteral("seen")));
-        QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(result.readAll()).simplified(), seen);
+        QCOMPARE(readSeen(folder), seen);
         QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 10000);
         // The fake device records the start as the launcher records one, and only once it was let go.
         const QStringList launches =
@@ -158,6 +172,61 @@ private slots:
         const ParkedStart parked = ParkedStart::spawn("probe");
         QVERIFY(!parked.isParked());
         QCOMPARE(parked.pid(), pid_t(0));
+    }
+
+    // A starter spawns the program parked and hands it over across its exec; the program that takes it over
+    // lets it go. What names no stream of this process's own parked child is not taken (the program then
+    // spawns its own, or, with the recording device, none), and the name never stays in the environment.
+    void handOver_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("handed over") << "" << true;
+        QTest::newRow("nothing named") << "none" << false;
+        QTest::newRow("not two numbers") << "garbage" << false;
+        QTest::newRow("not a stream") << "file" << false;
+        QTest::newRow("not this process's child") << "stranger" << false;
+    }
+
+    void handOver()
+    {
+        QFETCH(QString, named);
+        QFETCH(bool, taken);
+        TempDataRoot root;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(writeProbe(folder));
+        const QByteArray programFolder = folder.path().toLocal8Bit() + '/';
+        parked::Spawned spawned = parked::spawn(programFolder.constData(), "probe");
+        QVERIFY(spawned.stream >= 0);
+        const pid_t pid = spawned.pid;
+        QVERIFY(parked::handOver(spawned));
+        QCOMPARE(::fcntl(spawned.stream, F_GETFD) & FD_CLOEXEC, 0); // kept across the exec
+        QFile file(folder.filePath(QStringLiteral("probe")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (named == u"none")
+            qunsetenv("KYR_PARKED_STREAM");
+        else if (named == u"garbage")
+            qputenv("KYR_PARKED_STREAM", "3x 12");
+        else if (named == u"file")
+            qputenv("KYR_PARKED_STREAM", QByteArray::number(file.handle()) + ' ' + QByteArray::number(pid));
+        else if (named == u"stranger")
+            qputenv("KYR_PARKED_STREAM", QByteArray::number(spawned.stream) + " 1");
+
+        ParkedStart parked = ParkedStart::takeOverOrSpawn("probe");
+        QVERIFY(!qEnvironmentVariableIsSet("KYR_PARKED_STREAM"));
+        QCOMPARE(parked.isParked(), taken);
+        if (taken) {
+            QCOMPARE(parked.pid(), pid);
+            QVERIFY(::fcntl(spawned.stream, F_GETFD) & FD_CLOEXEC); // nothing started later inherits it
+            QVERIFY(parked.release(root.path() + QStringLiteral("probe.exe")));
+        } else {
+            ::close(spawned.stream); // the test's own end: the probe ends
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("seen"))), 10000);
+        QCOMPARE(readSeen(folder), taken ? QStringLiteral("1 --parked") : QStringLiteral("0 --parked"));
+        if (!taken)
+            QVERIFY(::waitpid(pid, nullptr, 0) == pid);
     }
 
     // The whole session on a display: the taskbar the desktop spawned parked shows once it is let go, as the
@@ -194,6 +263,14 @@ private slots:
         // It was the parked one that was let go: no second start.
         QCOMPARE(pidsAt(first, taskbar, QStringLiteral("released")), parkedTaskbar);
         QCOMPARE(loggedLaunchedPrograms(), QStringList{root.path() + "taskbar.exe"});
+        // The desktop, started through its starter, still shows as KYR (the taskbar knows it by that).
+        const auto desktopClassShown = [&display] {
+            const std::vector<xcb_window_t> windows = display.windowsTitled("KYR");
+            return std::any_of(windows.begin(), windows.end(), [&display](xcb_window_t window) {
+                return display.text(window, XCB_ATOM_WM_CLASS) == QByteArray("KYR\0KYR\0", 8);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(desktopClassShown(), StartTimeoutMs);
 
         OwnedProcess second;
         second.setProcessEnvironment(environment);
