@@ -53,8 +53,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KYR_PROGRAM_DIR})
-# What the programs start, read or load (dlopen: libpulse0) at run time rather than link.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus, xdg-utils, qt6-qpa-plugins, libqt6svg6, hicolor-icon-theme, fonts-dejavu-core, libpulse0")
+# What the programs start, read or load (dlopen: libpulse0, libical3, libcrypt1, libxtst6, libxext6) at run
+# time rather than link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus, xdg-utils, qt6-qpa-plugins, libqt6svg6, hicolor-icon-theme, fonts-dejavu-core, libpulse0, libical3, libcrypt1, libxtst6, libxext6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox, adwaita-icon-theme, x11-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xserver-xephyr")
 include(CPack)

@@ -1,6 +1,6 @@
 #include "pim/IcsReader.h"
 
-#include <libical/ical.h>
+#include "pim/IcalLibrary.h"
 
 #include <QSet>
 

@@ -1,14 +1,13 @@
 #include "pim/IcsStore.h"
 
 #include "common/AtomicFile.h"
+#include "pim/IcalLibrary.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <libical/ical.h>
 
 #include <memory>
 #include <optional>

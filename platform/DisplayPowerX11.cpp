@@ -1,6 +1,7 @@
 #include "platform/DisplayPower.h"
 
 #include "platform/Power.h"
+#include "platform/SharedLibrary.h"
 
 #include <QLoggingCategory>
 
@@ -12,6 +13,15 @@ namespace kyr {
 Q_LOGGING_CATEGORY(lcDisplayPower, "kyr.displaypower")
 
 namespace {
+
+// The display power extension's library is loaded when the display's power is first asked about or
+// changed, not at the start of every program that can do it.
+constinit SharedLibrary g_xext("libXext.so.6");
+constinit LibraryFunction<decltype(::DPMSQueryExtension)> DPMSQueryExtension(g_xext, "DPMSQueryExtension");
+constinit LibraryFunction<decltype(::DPMSCapable)> DPMSCapable(g_xext, "DPMSCapable");
+constinit LibraryFunction<decltype(::DPMSInfo)> DPMSInfo(g_xext, "DPMSInfo");
+constinit LibraryFunction<decltype(::DPMSEnable)> DPMSEnable(g_xext, "DPMSEnable");
+constinit LibraryFunction<decltype(::DPMSForceLevel)> DPMSForceLevel(g_xext, "DPMSForceLevel");
 
 // A connection of its own to the X server of $DISPLAY, so that this works whatever Qt's platform is.
 class X11DisplayPower : public DisplayPower

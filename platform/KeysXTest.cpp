@@ -2,6 +2,7 @@
 
 #include "platform/FakeLog.h"
 #include "platform/Folders.h"
+#include "platform/SharedLibrary.h"
 
 #include <QLoggingCategory>
 
@@ -20,6 +21,13 @@ namespace {
 
 constexpr int KeyCount = 6;
 constexpr int BitsPerByte = 8;
+
+// The XTest library is loaded when synthetic keys are first wanted, not at the start of every program that
+// could send them.
+constinit SharedLibrary g_xtest("libXtst.so.6");
+constinit LibraryFunction<decltype(::XTestQueryExtension)> XTestQueryExtension(g_xtest,
+                                                                               "XTestQueryExtension");
+constinit LibraryFunction<decltype(::XTestFakeKeyEvent)> XTestFakeKeyEvent(g_xtest, "XTestFakeKeyEvent");
 
 KeySym keySymOf(Key key)
 {

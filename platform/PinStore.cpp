@@ -1,6 +1,7 @@
 #include "platform/PinStore.h"
 
 #include "platform/Folders.h"
+#include "platform/SharedLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,13 @@ Q_LOGGING_CATEGORY(lcPin, "kyr.pin")
 namespace {
 
 constexpr char YescryptPrefix[] = "$y$";
+
+// The hashing library is loaded when a PIN is first set or checked, not at the start of every program that
+// can check one (the taskbar and the desktop draw their first frames without it). Without the library no
+// PIN can be hashed or matched.
+constinit SharedLibrary g_crypt("libcrypt.so.1");
+constinit LibraryFunction<decltype(::crypt_rn)> crypt_rn(g_crypt, "crypt_rn");
+constinit LibraryFunction<decltype(::crypt_gensalt_rn)> crypt_gensalt_rn(g_crypt, "crypt_gensalt_rn");
 constexpr qint64 MaxHashBytes = 512;
 
 // The PIN as UTF-8 bytes that are wiped when they go.

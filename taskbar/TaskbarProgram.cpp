@@ -10,6 +10,7 @@
 #include "taskbar/TaskbarServices.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLoggingCategory>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kyr {
 
@@ -32,6 +34,7 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 
 const QString ProgramName = QStringLiteral("taskbar");
+constexpr int ClockMeasureArea = 1000;
 
 void onTerminationSignal(int)
 {
@@ -57,12 +60,24 @@ void watchTerminationSignals(QObject *owner)
     });
 }
 
-// The clock's text is in the first frame: the system's font configuration and the default font are read
-// while the parked taskbar would only wait (the clock's own font and size come from the data root).
-void prepareFirstFrameFonts()
+// The clock's text is in the first frame: the system's font configuration, the default font and the clock's
+// own font (its family and size come from the data root) are loaded while the parked taskbar would only
+// wait. The fonts returned hold what was loaded until the first frame has used it.
+std::vector<QFont> prepareFirstFrameFonts()
 {
     (void)QFontDatabase::families();
-    (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("0123456789:"));
+    std::vector<QFont> fonts{QFont()};
+    (void)QFontMetrics(fonts.front()).horizontalAdvance(QStringLiteral("0123456789:"));
+    const std::optional<TaskbarServices::FirstClock> clock =
+        TaskbarServices::firstClock(dataRoot(), screenGeometry().width(), QDateTime::currentDateTime());
+    if (clock) {
+        fonts.push_back(clock->font);
+        // As the clock measures its text before it draws it.
+        (void)QFontMetrics(clock->font)
+            .boundingRect(QRect(0, 0, ClockMeasureArea, ClockMeasureArea), Qt::AlignTop | Qt::TextDontClip,
+                          clock->text);
+    }
+    return fonts;
 }
 
 } // namespace
@@ -130,9 +145,10 @@ int runTaskbarProgram(QApplication &app, bool parked)
     // is asked on a thread of its own while the taskbar starts.
     std::future<std::optional<quint32>> firstLevel =
         std::async(std::launch::async, [] { return audioService().volume(); });
+    std::vector<QFont> firstFrameFonts;
     if (parked) {
         if (stillParked())
-            prepareFirstFrameFonts();
+            firstFrameFonts = prepareFirstFrameFonts();
         // A desktop that does not want this taskbar (another one runs) ends it unseen.
         if (!waitForRelease())
             return 0;

@@ -540,7 +540,28 @@ void TaskbarServices::ending()
 
 QString TaskbarServices::clockText(const QDateTime &now) const
 {
-    const PimSettings pim = m_taskbar ? m_taskbar->settings().pim : PimSettings();
+    return clockTextFor(m_taskbar ? m_taskbar->settings().pim : PimSettings(),
+                        m_taskbar && m_taskbar->layout().clockShowsDate == 1, now);
+}
+
+std::optional<TaskbarServices::FirstClock> TaskbarServices::firstClock(const QString &dataRoot,
+                                                                       int screenWidth, const QDateTime &now)
+{
+    // As Taskbar::load reads them.
+    const TaskbarImageSetting setting =
+        TaskbarImageSetting::read(TaskbarImageSetting::filePath(dataRoot, screenWidth));
+    const std::optional<TaskbarTheme> theme = TaskbarTheme::fromLine(setting.line, dataRoot);
+    if (!theme)
+        return std::nullopt;
+    TaskbarLayout layout;
+    layout.readFrom(theme->layoutFile());
+    const DesktopSettings settings = DesktopSettings::read(dataRoot);
+    return FirstClock{MenuLook::fontFor(layout.clock.font, settings.defaults),
+                      clockTextFor(settings.pim, layout.clockShowsDate == 1, now)};
+}
+
+QString TaskbarServices::clockTextFor(const PimSettings &pim, bool showsDate, const QDateTime &now)
+{
     const QString picture = pim.timePicture.isEmpty() ? defaultTimePicture() : pim.timePicture;
     const QLocale locale = QLocale::system();
     TimeTexts texts;
@@ -549,7 +570,7 @@ QString TaskbarServices::clockText(const QDateTime &now) const
     if (!locale.pmText().isEmpty())
         texts.pm = locale.pmText();
     QString text = formatTime(picture, now.time(), false, texts);
-    if (m_taskbar && m_taskbar->layout().clockShowsDate == 1)
+    if (showsDate)
         text += u'\n' + formatDate(clockDatePicture(pim.dateOrder), now.date()).left(9);
     return text;
 }

@@ -9,6 +9,7 @@
 #include "taskbar/model/TaskbarElements.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -35,6 +36,17 @@ public:
     // Lets go the keys a killed taskbar of this data root left held.
     explicit TaskbarServices(const QString &dataRoot);
     ~TaskbarServices() override;
+
+    // The clock as the first frame of the bar of this data root and screen width draws it: its font, and
+    // its text at now. Read from the configuration files alone, without a bar, so that a taskbar that
+    // waits to start can load that font beforehand. Nothing when the configuration names no theme.
+    struct FirstClock
+    {
+        QFont font;
+        QString text;
+    };
+    static std::optional<FirstClock> firstClock(const QString &dataRoot, int screenWidth,
+                                                const QDateTime &now);
 
     // The bar these services serve, once it is loaded; watches the network when it has the element.
     void attach(Taskbar *taskbar);
@@ -70,6 +82,8 @@ public:
     std::vector<TaskEntry> currentTasks();
     void actOnTask(const TaskEntry &entry, TaskChoice choice);
     QString clockText(const QDateTime &now) const;
+    // The clock's text at now under these settings (clockText uses the taskbar's own).
+    static QString clockTextFor(const PimSettings &pim, bool showsDate, const QDateTime &now);
     QString captionText() const { return m_caption; }
     CloseMode closeModeNow();
     MenuLook &menuLook();

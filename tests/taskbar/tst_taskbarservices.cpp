@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Screen.h"
 #include "platform/X11Windows.h"
+#include "taskbar/MenuLook.h"
 #include "taskbar/Taskbar.h"
 #include "taskbar/TaskbarServices.h"
 #include "taskbar/model/StartMenuModel.h"
@@ -372,6 +373,33 @@ private slots:
         services.attach(&taskbar);
         const QString text = services.clockText(QDateTime(QDate(2026, 2, 3), QTime(14, 7)));
         QCOMPARE(text, QStringLiteral("2:07 PM\n3/2"));
+    }
+
+    // The clock a waiting taskbar prepares is the one the loaded bar draws: same font, same text.
+    void firstClock()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.root.writeUtf16("User/Config/pim.dat", "0 0 0 0 0 0 0 0 h:mm tt"));
+        TaskbarLayout layout;
+        layout.readFrom(fixture.root.filePath("Themes/T/taskbar.ptx"));
+        layout.clock.font = FontTriple{17, 0, FontTriple::WeightBold};
+        QVERIFY(layout.write(fixture.root.filePath("Themes/T/taskbar.ptx")));
+        Taskbar taskbar(Screen);
+        TaskbarServices services(fixture.root.path());
+        QVERIFY(taskbar.load(fixture.root.path()));
+        services.attach(&taskbar);
+        const QDateTime now(QDate(2026, 2, 3), QTime(14, 7));
+
+        const std::optional<TaskbarServices::FirstClock> clock =
+            TaskbarServices::firstClock(fixture.root.path(), Width, now);
+        QVERIFY(clock);
+        QCOMPARE(clock->text, services.clockText(now));
+        QCOMPARE(clock->font, MenuLook::fontFor(taskbar.layout().clock.font, taskbar.settings().defaults));
+        QCOMPARE(clock->font.pixelSize(), 17);
+        QCOMPARE(clock->font.weight(), QFont::Bold);
+
+        // No bar for that width: nothing to prepare.
+        QVERIFY(!TaskbarServices::firstClock(fixture.root.path(), Width + 1, now));
     }
 };
 
