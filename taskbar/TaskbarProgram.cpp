@@ -4,6 +4,7 @@
 #include "common/protocol/WindowMessages.h"
 #include "platform/Audio.h"
 #include "platform/Folders.h"
+#include "platform/FontStart.h"
 #include "platform/ProgramStart.h"
 #include "platform/Screen.h"
 #include "taskbar/Taskbar.h"
@@ -65,6 +66,7 @@ void watchTerminationSignals(QObject *owner)
 // wait. The fonts returned hold what was loaded until the first frame has used it.
 std::vector<QFont> prepareFirstFrameFonts()
 {
+    FontStart::waitUntilReady();
     (void)QFontDatabase::families();
     std::vector<QFont> fonts{QFont()};
     (void)QFontMetrics(fonts.front()).horizontalAdvance(QStringLiteral("0123456789:"));
@@ -154,6 +156,8 @@ int runTaskbarProgram(QApplication &app, bool parked)
             return 0;
         reportStartStep(ProgramName, QStringLiteral("released"));
     }
+    // What the first frame measures and draws uses the fonts the start is reading, not a second reading.
+    FontStart::waitUntilReady();
     // The services let go keys a killed taskbar left held before anything else happens.
     TaskbarServices services(dataRoot());
     services.useFirstLevel(std::move(firstLevel));
