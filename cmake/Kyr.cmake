@@ -28,7 +28,8 @@ function(kyr_program name)
 endfunction()
 
 # kyr_install_library(target [SOVERSION n]): a shared library of the program folder, installed beside
-# the programs (they find it through their $ORIGIN run path).
+# the programs (which load it by its path; a target that links it finds it through its run path, see
+# kyr_set_run_paths).
 function(kyr_install_library target)
     cmake_parse_arguments(ARG "" "SOVERSION" "" ${ARGN})
     if(DEFINED ARG_SOVERSION)
