@@ -19,6 +19,7 @@ while read -r library; do
 done < <(ldconfig -p 2>/dev/null | sed -n 's/^\t\([^ ]*\) .*/\1/p')
 
 # The folder a run path element names for FILE_FOLDER, or nothing when it is not relative to the file.
+# shellcheck disable=SC2016 # "$ORIGIN" is the loader's word, matched literally
 resolve() {
     case "$2" in
     '$ORIGIN' | '${ORIGIN}') echo "$1" ;;
