@@ -31,6 +31,8 @@ trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq --no-install-recommends "$deb" </dev/null
 [ -x /usr/bin/kyr ] && [ -x /usr/bin/kyr-session ] || { echo "FAIL: the package installed no kyr command" >&2; exit 1; }
+programs=$(dirname "$(readlink -f /usr/bin/kyr)")
+"$KYR_ROOT/scripts/check-run-paths.sh" "$programs" || { echo "FAIL: run paths of the installed programs" >&2; exit 1; }
 
 export KYR_HOME="$work/home" KYR_DEVICE=fake QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
 unset KYR_PROGRAM_DIR

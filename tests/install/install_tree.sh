@@ -28,6 +28,8 @@ done
 for lib in libKYRLib.so libkyr.so libpim.so; do
     [ -e "$programs/$lib" ] || fail "$lib (the name programs load) is missing"
 done
+# No run path names the build tree, the current folder or anything outside the installed program folder.
+"$source/scripts/check-run-paths.sh" "$root" || fail "run paths of the installed files"
 soname=$(readelf -d "$programs/libKYRLib.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libKYRLib.so.0 ] || fail "libKYRLib's SONAME is '$soname'"
 soname=$(readelf -d "$programs/libkyr.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
