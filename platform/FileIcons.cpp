@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <dirent.h>
+
 #include <future>
 #include <utility>
 
@@ -154,30 +156,17 @@ QStringList themeChain(const QString &theme, const QStringList &searchPaths)
     return chain;
 }
 
-void addPictures(QStringList &files, const QString &folder, const QStringList &names)
+// The names in a folder, as far as it can be read.
+QSet<QString> folderEntries(const QString &path)
 {
-    for (const QString &name : names) {
-        for (const char *suffix : PictureSuffixes) {
-            const QString path = folder + u'/' + name + QLatin1String(suffix);
-            if (QFileInfo::exists(path))
-                files.append(path);
-        }
-    }
-}
-
-// A theme's folder in one search path: the folder, its index and cache, every folder below it and the
-// pictures of the names in them.
-void addThemeFolder(QStringList &files, const QString &root, const QStringList &names)
-{
-    files << root << root + QStringLiteral("/index.theme") << root + QStringLiteral("/icon-theme.cache");
-    if (!QFileInfo(root).isDir())
-        return;
-    QDirIterator folders(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (folders.hasNext()) {
-        const QString folder = folders.next();
-        files.append(folder);
-        addPictures(files, folder, names);
-    }
+    QSet<QString> entries;
+    DIR *folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return entries;
+    while (const dirent *entry = ::readdir(folder))
+        entries.insert(QFile::decodeName(entry->d_name));
+    ::closedir(folder);
+    return entries;
 }
 
 bool isFileSystemPath(const QString &path)
@@ -201,6 +190,11 @@ IconSources IconSources::current()
 
 QStringList iconSourceFiles(const IconSources &sources)
 {
+    return IconSourceLister().files(sources);
+}
+
+QStringList IconSourceLister::files(const IconSources &sources)
+{
     QStringList files;
     if (!sources.program.isEmpty())
         files.append(sources.program);
@@ -218,7 +212,7 @@ QStringList iconSourceFiles(const IconSources &sources)
         if (!isFileSystemPath(path))
             continue;
         files.append(path);
-        addPictures(files, path, sources.names);
+        addPictures(files, folder(path), sources.names);
     }
     if (sources.fileTypes) {
         for (const QString &path : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
@@ -226,6 +220,63 @@ QStringList iconSourceFiles(const IconSources &sources)
     }
     files.removeDuplicates();
     return files;
+}
+
+const QStringList &IconSourceLister::themeChain(const QString &theme, const QStringList &searchPaths)
+{
+    const QString key = theme + u'\n' + searchPaths.join(u'\n');
+    auto found = m_chains.find(key);
+    if (found == m_chains.end())
+        found = m_chains.insert(key, kyr::themeChain(theme, searchPaths));
+    return *found;
+}
+
+const IconSourceLister::Folder &IconSourceLister::folder(const QString &path)
+{
+    auto found = m_folders.find(path);
+    if (found == m_folders.end())
+        found = m_folders.insert(path, Folder{path, folderEntries(path)});
+    return *found;
+}
+
+// The pictures of the names in a folder: only those its entries hold are asked about (whether they are
+// pictures that can be read), a name with a folder in it always.
+void IconSourceLister::addPictures(QStringList &files, const Folder &folder, const QStringList &names) const
+{
+    for (const QString &name : names) {
+        const bool inFolder = !name.contains(u'/');
+        for (const char *suffix : PictureSuffixes) {
+            const QString file = name + QLatin1String(suffix);
+            if (inFolder && !folder.entries.contains(file))
+                continue;
+            const QString path = folder.path + u'/' + file;
+            if (QFileInfo::exists(path))
+                files.append(path);
+        }
+    }
+}
+
+// A theme's folder in one search path: the folder, its index and cache, every folder below it and the
+// pictures of the names in them.
+void IconSourceLister::addThemeFolder(QStringList &files, const QString &root, const QStringList &names)
+{
+    files << root << root + QStringLiteral("/index.theme") << root + QStringLiteral("/icon-theme.cache");
+    auto walked = m_themeFolders.find(root);
+    if (walked == m_themeFolders.end()) {
+        std::vector<Folder> folders;
+        if (QFileInfo(root).isDir()) {
+            QDirIterator below(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (below.hasNext()) {
+                const QString path = below.next();
+                folders.push_back(Folder{path, folderEntries(path)});
+            }
+        }
+        walked = m_themeFolders.insert(root, std::move(folders));
+    }
+    for (const Folder &folder : *walked) {
+        files.append(folder.path);
+        addPictures(files, folder, names);
+    }
 }
 
 void useIconTheme()

@@ -7,8 +7,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QFileInfo;
 
@@ -56,6 +59,31 @@ struct IconSources
 // folders, and the file-type database when types were looked up. Missing ones count too: a theme or a
 // picture that appears must be seen. Reads files only; any thread.
 QStringList iconSourceFiles(const IconSources &sources);
+
+// iconSourceFiles() for many icons in one go: the icon theme's folders are walked, and each folder's
+// entries read, once for the lister's life instead of once per icon. Meant for one pass over icons made at
+// about the same time (the icons of one start, listed when they are saved): a lister kept for longer would
+// miss folders added since its walk. Reads files only; any thread, one at a time.
+class IconSourceLister
+{
+public:
+    QStringList files(const IconSources &sources);
+
+private:
+    struct Folder
+    {
+        QString path;
+        QSet<QString> entries; // the names in it, to ask the file system only about pictures that are there
+    };
+    void addPictures(QStringList &files, const Folder &folder, const QStringList &names) const;
+    void addThemeFolder(QStringList &files, const QString &root, const QStringList &names);
+    const QStringList &themeChain(const QString &theme, const QStringList &searchPaths);
+    const Folder &folder(const QString &path);
+
+    QHash<QString, std::vector<Folder>> m_themeFolders; // below a theme's folder in one search path
+    QHash<QString, Folder> m_folders;                   // the fallback folders
+    QHash<QString, QStringList> m_chains;
+};
 
 // The icons of files by kind, cached by icon name. Meant for the user-interface thread.
 class FileIcons

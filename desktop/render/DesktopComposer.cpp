@@ -11,6 +11,8 @@
 #include "library/widgets/Colors.h"
 #include "platform/Screen.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLoggingCategory>
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <dlfcn.h>
 
 namespace kyr {
 
@@ -779,7 +783,50 @@ QImage DesktopComposer::builtin(int icon, int size)
     auto found = m_builtinIcons.constFind(key);
     if (found != m_builtinIcons.constEnd())
         return *found;
-    return *m_builtinIcons.insert(key, builtinIcon(icon, size));
+    return *m_builtinIcons.insert(key, m_builtinStore ? storedBuiltin(icon, size) : builtinIcon(icon, size));
+}
+
+namespace {
+
+// Built-in icons are told apart from the pictures of the same file by this bit of their variant.
+constexpr quint32 BuiltinVariantMark = 0x40000000u;
+constexpr quint32 MaxBuiltinNumber = 0xffffu;
+
+// The file the code at function was loaded from, by its whole path; empty when unknown.
+QString codeFile(const void *function)
+{
+    Dl_info info{};
+    if (::dladdr(function, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+        return {};
+    const QString path = QFile::decodeName(info.dli_fname);
+    // The program itself may be named as it was started.
+    if (QFileInfo(path).isAbsolute())
+        return path;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+} // namespace
+
+// A built-in icon is drawn by code: the stored one is kept under the file that holds its artwork, and
+// depends on the file that holds the drawing engine.
+QImage DesktopComposer::storedBuiltin(int icon, int size)
+{
+    static const QString artwork = codeFile(reinterpret_cast<const void *>(&builtinIcon));
+    static const QString engine = codeFile(reinterpret_cast<const void *>(&QImage::toImageFormat));
+    if (artwork.isEmpty() || engine.isEmpty() || quint32(icon) > MaxBuiltinNumber)
+        return builtinIcon(icon, size);
+    const QSize limit(size, size);
+    const quint32 variant = BuiltinVariantMark | quint32(icon);
+    const qint64 madeAtNs = wallClockNs();
+    const FileStamp stamp = FileStamp::of(artwork);
+    if (QImage stored = m_builtinStore->findDependent(artwork, limit, stamp, variant); !stored.isNull()) {
+        m_builtinStore->keepStored(artwork, limit, variant);
+        return stored;
+    }
+    QImage image = builtinIcon(icon, size);
+    m_builtinStore->keepDependent(artwork, limit, stamp, madeAtNs, image, variant,
+                                  [] { return QStringList{engine}; });
+    return image;
 }
 
 bool DesktopComposer::planThemePicture(SlotPlan &plan, const QString &folder, const QString &name,

@@ -145,6 +145,9 @@ public:
     // Null: captions are drawn and kept in memory only.
     using FontFiles = std::function<QStringList(const QFont &font, const QString &text)>;
     void setCaptionStore(PictureStore *store, FontFiles fontFiles = {}, const QString &context = {});
+    // Built-in icons are taken from store while it is set, and those drawn are kept in it (null: drawn each
+    // time). A stored one is given while the code that drew it is as it was.
+    void setBuiltinStore(PictureStore *store) { m_builtinStore = store; }
     // Whether the caption store holds every caption composing paintRect would draw, so that no font is
     // needed for it; false without a store.
     bool captionsStored(const QRect &paintRect, DesktopModel &model);
@@ -251,6 +254,7 @@ private:
     QImage targetIcon(SlotPlan &plan, const SlotRecord &record, int size);
     QImage loadPlatformIcon(const QString &target, int size) const;
     QImage builtin(int icon, int size);
+    QImage storedBuiltin(int icon, int size);
     QString customImageName(const QString &target) const;
     void keepNamesForPass();
     void forgetPassNames();
@@ -325,6 +329,7 @@ private:
     mutable PassNames m_passNames;
 
     PictureStore *m_captionStore = nullptr;
+    PictureStore *m_builtinStore = nullptr;
     FontFiles m_fontFiles;
     QString m_captionContext;
     int m_drawnCaptions = 0;

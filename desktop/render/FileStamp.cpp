@@ -25,9 +25,14 @@ qint64 nanoseconds(const struct timespec &time)
 
 FileStamp FileStamp::of(const QString &path)
 {
+    return path.isEmpty() ? FileStamp() : ofEncoded(QFile::encodeName(path));
+}
+
+FileStamp FileStamp::ofEncoded(const QByteArray &path)
+{
     struct stat info
     {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
         return {};
     return of(info);
 }

@@ -24,6 +24,8 @@ struct FileStamp
 
     // One stat() of the path; a missing or unreadable path gives a stamp that does not exist.
     static FileStamp of(const QString &path);
+    // The same for a path as the file system names it (QFile::encodeName()).
+    static FileStamp ofEncoded(const QByteArray &path);
     static FileStamp of(const struct stat &info);
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;

@@ -20,10 +20,11 @@ namespace {
 
 constexpr char Magic[8] = {'K', 'Y', 'R', 'P', 'I', 'C', 'S', '\n'};
 // Version 1 had no variants (its records' last field was always 0), version 2 no list of the files a picture
-// depends on; both are still read.
-constexpr quint32 Version = 3;
+// depends on, version 3 listed those files for each picture in full; all are still read.
+constexpr quint32 Version = 4;
 constexpr quint32 VersionWithoutVariants = 1;
 constexpr quint32 VersionWithoutDependencies = 2;
+constexpr quint32 VersionWithDependencyLists = 3;
 // At most this many files per picture are checked; a picture that depends on more is not kept.
 constexpr qsizetype MaxDependencies = 4096;
 // Written as a native number: a file from a machine of the other byte order reads back swapped.
@@ -63,15 +64,15 @@ static_assert(sizeof(Record) == 80);
 
 struct DependencyHeader
 {
-    quint32 count; // entries that depend on other files
-    quint32 reserved;
+    quint32 count;     // entries that depend on other files
+    quint32 fileCount; // the files they depend on, listed once (0 before version 4)
 };
 static_assert(sizeof(DependencyHeader) == 8);
 
 struct EntryDependencies
 {
     quint32 entry; // its index among the entries
-    quint32 count;
+    quint32 count; // its files (version 4: their indices in the list of files follow)
 };
 static_assert(sizeof(EntryDependencies) == 8);
 
@@ -238,7 +239,8 @@ void PictureStore::forgetFile()
 {
     m_stored.clear();
     m_dependencies.clear();
-    m_checkedStamps.clear();
+    m_storedFiles.clear();
+    m_storedFileHolds.clear();
     m_storedDependencies.clear();
     m_storedConfiguration.clear();
     m_storedCaptions.clear();
@@ -254,7 +256,7 @@ bool PictureStore::parse()
     Header header{};
     if (!cursor.read(header) || std::memcmp(header.magic, Magic, sizeof Magic) != 0 ||
         (header.version != Version && header.version != VersionWithoutVariants &&
-         header.version != VersionWithoutDependencies) ||
+         header.version != VersionWithoutDependencies && header.version != VersionWithDependencyLists) ||
         header.byteOrderMark != ByteOrderMark || header.reserved != 0 || header.count > quint32(MaxEntries))
         return false;
     m_stored.reserve(qsizetype(header.count));
@@ -287,10 +289,10 @@ bool PictureStore::parse()
         m_stored.insert(key, stored);
         order.push_back(key);
     }
-    if (header.version != Version)
+    if (header.version == VersionWithoutVariants || header.version == VersionWithoutDependencies)
         return (cursor.atEnd() || parseCaptions(cursor.offset())) && missingOnlyWithDependencies();
     qsizetype offset = cursor.offset();
-    if (!parseDependencies(offset, order) || !missingOnlyWithDependencies())
+    if (!parseDependencies(offset, order, header.version == Version) || !missingOnlyWithDependencies())
         return false;
     return offset == m_size || parseCaptions(offset);
 }
@@ -421,7 +423,7 @@ bool PictureStore::keepStored(const QString &path, QSize maxSize, quint32 varian
         return false;
     put(Kept{key, found->stamp, found->decodedAtNs, {}, &*found});
     if (const auto files = m_dependencies.constFind(key); files != m_dependencies.constEnd())
-        m_keptDependencies.insert(key, KeptDependencies{{}, *files, true});
+        m_keptDependencies.insert(key, KeptDependencies{{}, {}, &*files, true});
     return true;
 }
 
@@ -645,7 +647,7 @@ void PictureStore::keepDependent(const QString &path, QSize maxSize, const FileS
         return;
     const Key key{path, maxSize, variant};
     put(Kept{key, stamp, decodedAtNs, std::move(image), nullptr});
-    m_keptDependencies.insert(key, KeptDependencies{std::move(dependencies), {}, true});
+    m_keptDependencies.insert(key, KeptDependencies{std::move(dependencies), {}, nullptr, true});
 }
 
 bool PictureStore::dependenciesHold(const Key &key) const
@@ -653,20 +655,43 @@ bool PictureStore::dependenciesHold(const Key &key) const
     const auto found = m_dependencies.constFind(key);
     if (found == m_dependencies.constEnd())
         return true;
-    for (const PictureDependency &dependency : *found) {
-        auto checked = m_checkedStamps.constFind(dependency.path);
-        if (checked == m_checkedStamps.constEnd())
-            checked = m_checkedStamps.insert(dependency.path, FileStamp::of(dependency.path));
-        if (*checked != dependency.stamp)
-            return false;
+    return std::all_of(found->begin(), found->end(),
+                       [this](quint32 index) { return storedFileHolds(index); });
+}
+
+void PictureStore::checkDependenciesAhead()
+{
+    if (m_storedFiles.empty() || m_checkingFiles.valid())
+        return;
+    // The list of files is fixed once read: the worker only reads it.
+    m_checkingFiles = std::async(std::launch::async, [files = &m_storedFiles] {
+        std::vector<qint8> holds;
+        holds.reserve(files->size());
+        for (const StoredFile &file : *files)
+            holds.push_back(FileStamp::ofEncoded(file.path) == file.stamp ? 1 : 0);
+        return holds;
+    });
+}
+
+// Each listed file is stamped once, however many pictures depend on it.
+bool PictureStore::storedFileHolds(quint32 index) const
+{
+    if (m_checkingFiles.valid())
+        m_storedFileHolds = m_checkingFiles.get();
+    qint8 &holds = m_storedFileHolds[index];
+    if (holds < 0) {
+        const StoredFile &file = m_storedFiles[index];
+        holds = FileStamp::ofEncoded(file.path) == file.stamp ? 1 : 0;
     }
-    return true;
+    return holds == 1;
 }
 
 // The files fresh pictures depend on are stamped now: each must have been left alone since well before its
 // picture was made, or a change in between could be missed.
 void PictureStore::listDependencies()
 {
+    // Most pictures depend on the same files: each is stamped once.
+    QHash<QString, FileStamp> stamps;
     for (const Kept &kept : m_kept) {
         const auto found = m_keptDependencies.find(kept.key);
         if (found == m_keptDependencies.end() || !found->list)
@@ -676,11 +701,14 @@ void PictureStore::listDependencies()
         dependencies.files.clear();
         dependencies.hold = paths.size() <= MaxDependencies;
         for (qsizetype i = 0; dependencies.hold && i < paths.size(); ++i) {
-            const FileStamp stamp = FileStamp::of(paths.at(i));
-            if (paths.at(i).isEmpty() || (stamp.exists() && !settledBefore(stamp, kept.decodedAtNs)))
+            const QString &path = paths.at(i);
+            auto stamp = stamps.constFind(path);
+            if (stamp == stamps.constEnd())
+                stamp = stamps.insert(path, FileStamp::of(path));
+            if (path.isEmpty() || (stamp->exists() && !settledBefore(*stamp, kept.decodedAtNs)))
                 dependencies.hold = false;
             else
-                dependencies.files.push_back({paths.at(i), stamp});
+                dependencies.files.push_back({path, *stamp});
         }
     }
 }
@@ -695,33 +723,90 @@ bool PictureStore::missingOnlyWithDependencies() const
     return true;
 }
 
-// The list of the files pictures depend on, from offset; offset is left where it ends.
-bool PictureStore::parseDependencies(qsizetype &offset, const std::vector<Key> &order)
+namespace {
+
+// A file's stamp and path in a list of dependencies; base is where the cursor's bytes begin in bytes.
+bool readDependency(Cursor &cursor, const uchar *bytes, qsizetype base, QByteArray &path, FileStamp &stamp)
+{
+    DependencyRecord record{};
+    if (!cursor.read(record) || record.pathLength == 0 || record.role != 0 || record.size < -1)
+        return false;
+    const qsizetype pathOffset = base + cursor.offset();
+    if (!cursor.skip(record.pathLength))
+        return false;
+    path = QByteArray(reinterpret_cast<const char *>(bytes + pathOffset), qsizetype(record.pathLength));
+    // A path cut short by a zero byte would name another file.
+    if (path.contains('\0'))
+        return false;
+    stamp = {record.modifiedNs, record.changedNs, record.size, record.inode, record.device};
+    return true;
+}
+
+} // namespace
+
+quint32 PictureStore::addStoredFile(QByteArray path, const FileStamp &stamp,
+                                    QHash<QByteArray, quint32> &indices)
+{
+    const auto found = indices.constFind(path);
+    if (found != indices.constEnd() && m_storedFiles[*found].stamp == stamp)
+        return *found;
+    const auto index = quint32(m_storedFiles.size());
+    if (found == indices.constEnd())
+        indices.insert(path, index);
+    m_storedFiles.push_back({std::move(path), stamp});
+    return index;
+}
+
+// The files pictures depend on, from offset; offset is left where they end. Version 4 lists every file once
+// and then each entry's indices into that list; version 3 listed each entry's files in full, which are
+// gathered into one list here.
+bool PictureStore::parseDependencies(qsizetype &offset, const std::vector<Key> &order, bool sharedFiles)
 {
     Cursor cursor(m_bytes + offset, m_size - offset);
     DependencyHeader header{};
-    if (!cursor.read(header) || header.reserved != 0 || header.count > order.size())
+    // Each listed file takes at least a record and a padded path.
+    constexpr qsizetype LeastFileBytes = qsizetype(sizeof(DependencyRecord)) + Alignment;
+    if (!cursor.read(header) || header.count > order.size() || (!sharedFiles && header.fileCount != 0) ||
+        qsizetype(header.fileCount) > (m_size - offset) / LeastFileBytes)
         return false;
+    QHash<QByteArray, quint32> indices;
+    for (quint32 i = 0; i < header.fileCount; ++i) {
+        QByteArray path;
+        FileStamp stamp;
+        if (!readDependency(cursor, m_bytes, offset, path, stamp))
+            return false;
+        m_storedFiles.push_back({std::move(path), stamp});
+    }
     for (quint32 i = 0; i < header.count; ++i) {
         EntryDependencies entry{};
         if (!cursor.read(entry) || entry.entry >= order.size() || entry.count == 0 ||
             entry.count > quint32(MaxDependencies) || m_dependencies.contains(order[entry.entry]))
             return false;
-        std::vector<PictureDependency> &dependencies = m_dependencies[order[entry.entry]];
+        std::vector<quint32> &files = m_dependencies[order[entry.entry]];
+        files.reserve(entry.count);
         for (quint32 j = 0; j < entry.count; ++j) {
-            DependencyRecord record{};
-            if (!cursor.read(record) || record.pathLength == 0 || record.role != 0 || record.size < -1)
+            if (sharedFiles) {
+                quint32 index = 0;
+                if (!cursor.read(index) || index >= header.fileCount)
+                    return false;
+                files.push_back(index);
+                continue;
+            }
+            QByteArray path;
+            FileStamp stamp;
+            if (!readDependency(cursor, m_bytes, offset, path, stamp))
                 return false;
-            const qsizetype pathOffset = offset + cursor.offset();
-            if (!cursor.skip(record.pathLength))
+            files.push_back(addStoredFile(std::move(path), stamp, indices));
+        }
+        // The indices are padded to 8 bytes.
+        if (sharedFiles && entry.count % 2 != 0) {
+            quint32 pad = 0;
+            if (!cursor.read(pad))
                 return false;
-            const QString path = QString::fromUtf8(reinterpret_cast<const char *>(m_bytes + pathOffset),
-                                                   qsizetype(record.pathLength));
-            dependencies.push_back(
-                {path, {record.modifiedNs, record.changedNs, record.size, record.inode, record.device}});
         }
     }
     offset += cursor.offset();
+    m_storedFileHolds.assign(m_storedFiles.size(), -1);
     return true;
 }
 
@@ -958,34 +1043,62 @@ bool PictureStore::writeCaptions(QSaveFile &file, const std::vector<Dependency> 
 
 bool PictureStore::writeDependencies(QSaveFile &file, const std::vector<const Kept *> &entries) const
 {
-    Writer out(file);
+    // Every file once, by path and stamp (a path stamped twice, differently, is listed twice), in the order
+    // the entries name them.
+    std::vector<std::pair<QByteArray, FileStamp>> files;
+    QHash<QByteArray, quint32> byPath;
+    std::vector<qint64> fromStored(m_storedFiles.size(), -1);
+    const auto add = [&](const QByteArray &path, const FileStamp &stamp) {
+        const auto found = byPath.constFind(path);
+        if (found != byPath.constEnd() && files[*found].second == stamp)
+            return *found;
+        const auto index = quint32(files.size());
+        if (found == byPath.constEnd())
+            byPath.insert(path, index);
+        files.emplace_back(path, stamp);
+        return index;
+    };
+    std::vector<std::vector<quint32>> lists(entries.size());
     DependencyHeader header{};
-    std::vector<std::vector<PictureDependency>> lists;
-    lists.reserve(entries.size());
-    for (const Kept *kept : entries) {
-        lists.push_back(m_keptDependencies.value(kept->key).files);
-        header.count += lists.back().empty() ? 0 : 1;
-    }
-    out.write(&header, sizeof header);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::vector<PictureDependency> &dependencies = lists[i];
-        if (dependencies.empty())
+        const auto found = m_keptDependencies.constFind(entries[i]->key);
+        if (found == m_keptDependencies.constEnd())
             continue;
-        const EntryDependencies entry{quint32(i), quint32(dependencies.size())};
-        out.write(&entry, sizeof entry);
-        for (const PictureDependency &dependency : dependencies) {
-            const QByteArray path = dependency.path.toUtf8();
-            DependencyRecord record{};
-            record.modifiedNs = dependency.stamp.modifiedNs;
-            record.changedNs = dependency.stamp.changedNs;
-            record.size = dependency.stamp.size;
-            record.inode = dependency.stamp.inode;
-            record.device = dependency.stamp.device;
-            record.pathLength = quint32(path.size());
-            out.write(&record, sizeof record);
-            out.write(path.constData(), path.size());
-            out.pad(path.size());
+        if (found->stored) {
+            for (const quint32 index : *found->stored) {
+                if (fromStored[index] < 0)
+                    fromStored[index] = add(m_storedFiles[index].path, m_storedFiles[index].stamp);
+                lists[i].push_back(quint32(fromStored[index]));
+            }
+        } else {
+            for (const PictureDependency &dependency : found->files)
+                lists[i].push_back(add(dependency.path.toUtf8(), dependency.stamp));
         }
+        header.count += lists[i].empty() ? 0 : 1;
+    }
+    header.fileCount = quint32(files.size());
+    Writer out(file);
+    out.write(&header, sizeof header);
+    for (const auto &[path, stamp] : files) {
+        DependencyRecord record{};
+        record.modifiedNs = stamp.modifiedNs;
+        record.changedNs = stamp.changedNs;
+        record.size = stamp.size;
+        record.inode = stamp.inode;
+        record.device = stamp.device;
+        record.pathLength = quint32(path.size());
+        out.write(&record, sizeof record);
+        out.write(path.constData(), path.size());
+        out.pad(path.size());
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<quint32> &list = lists[i];
+        if (list.empty())
+            continue;
+        const EntryDependencies entry{quint32(i), quint32(list.size())};
+        out.write(&entry, sizeof entry);
+        out.write(list.data(), qint64(list.size() * sizeof(quint32)));
+        out.pad(qint64(list.size() * sizeof(quint32)));
     }
     return out.ok();
 }

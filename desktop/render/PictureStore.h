@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -46,10 +47,12 @@ qint64 wallClockNs();
 // everything the result depends on besides the file, so that a change of those settings misses.
 //
 // A picture made from several files (an icon the icon theme drew for a target) is kept with the files it
-// depends on: it is given only while every one of them still has the stamp it had when it was made. Version
-// 3 of the file lists those files after the entries: a count, then for each entry that has any its index
-// and their number, then each one's stamp and path. Drawn captions may follow, in a section of their own
-// (see the caption functions below).
+// depends on: it is given only while every one of them still has the stamp it had when it was made. Such
+// pictures mostly depend on the same files (the folders of one icon theme), so version 4 of the file lists
+// every file once after the entries, each with its stamp and path, and then for each entry that has any its
+// index and the indices of its files in that list; each file is stamped once per start, however many
+// pictures depend on it. Version 3 listed each entry's files in full; it is still read. Drawn captions may
+// follow, in a section of their own (see the caption functions below).
 class PictureStore
 {
 public:
@@ -136,6 +139,9 @@ public:
                        QImage image, quint32 variant, std::function<QStringList()> dependencies);
     // How many stored pictures depend on other files.
     int storedDependentCount() const { return int(m_dependencies.size()); }
+    // Stamps the files the stored pictures depend on, on a worker beside the caller, for findDependent()
+    // to find them stamped (it waits for the worker). Call once, before the first findDependent().
+    void checkDependenciesAhead();
 
 private:
     struct Key
@@ -167,11 +173,20 @@ private:
         QImage image;                   // a fresh picture
         const Stored *stored = nullptr; // or one read from the file (m_stored is fixed once read)
     };
-    // The files a kept picture depends on: a fresh picture's are listed when saving.
+    // A file stored pictures depend on, as the file lists it; its path is decoded only when it is written
+    // again.
+    struct StoredFile
+    {
+        QByteArray path; // as the file system names it
+        FileStamp stamp;
+    };
+    // The files a kept picture depends on: a stored picture's as the file listed them, a fresh picture's
+    // listed when saving.
     struct KeptDependencies
     {
         std::function<QStringList()> list;
         std::vector<PictureDependency> files;
+        const std::vector<quint32> *stored = nullptr; // indices into m_storedFiles
         bool hold = true;
     };
 
@@ -207,8 +222,10 @@ private:
     bool unchanged(const std::vector<const Kept *> &entries) const;
     void put(Kept kept);
     bool dependenciesHold(const Key &key) const;
+    bool storedFileHolds(quint32 index) const;
     void listDependencies();
-    bool parseDependencies(qsizetype &offset, const std::vector<Key> &order);
+    quint32 addStoredFile(QByteArray path, const FileStamp &stamp, QHash<QByteArray, quint32> &indices);
+    bool parseDependencies(qsizetype &offset, const std::vector<Key> &order, bool sharedFiles);
     bool missingOnlyWithDependencies() const;
     bool writeDependencies(QSaveFile &file, const std::vector<const Kept *> &entries) const;
 
@@ -231,9 +248,11 @@ private:
     QHash<QByteArray, size_t> m_keptCaptionIndex;
     QStringList m_captionConfiguration;
     qint64 m_captionFontsReadAfterNs = 0;
-    QHash<Key, std::vector<PictureDependency>> m_dependencies;
+    std::vector<StoredFile> m_storedFiles;        // every file stored pictures depend on
+    mutable std::vector<qint8> m_storedFileHolds; // per file: unknown (-1), changed (0), as listed (1)
+    mutable std::future<std::vector<qint8>> m_checkingFiles; // m_storedFileHolds, worked out on a worker
+    QHash<Key, std::vector<quint32>> m_dependencies;         // indices into m_storedFiles
     QHash<Key, KeptDependencies> m_keptDependencies;
-    mutable QHash<QString, FileStamp> m_checkedStamps;
 };
 
 } // namespace kyr

@@ -196,6 +196,7 @@ bool Desktop::load(const QString &dataRoot)
     createTargetsAndMenu();
     // The first frame's pictures decode side by side while the font configuration may still be being read.
     m_composer.pictures().setStore(m_startPictures.store());
+    m_composer.setBuiltinStore(m_startPictures.store());
     if (!textFollowsXResources())
         m_composer.setCaptionStore(m_startPictures.store(), &FontStart::fontFiles, captionContext());
     // A caption the store does not hold (a live one, a changed one) is drawn: its fonts are read meanwhile.
@@ -211,6 +212,7 @@ bool Desktop::load(const QString &dataRoot)
     const int drawnBefore = m_composer.drawnCaptions();
     compose(m_frame.rect());
     m_composer.setCaptionStore(nullptr);
+    m_composer.setBuiltinStore(nullptr);
     m_targetIcons.setStore(nullptr);
     if (m_composer.drawnCaptions() != drawnBefore)
         m_startPictures.keepCaptionFonts();
@@ -261,6 +263,7 @@ bool Desktop::useDesktopImage(DesktopImage image)
         // Without its image there is no desktop: what the start made goes again.
         m_composer.pictures().setStore(nullptr);
         m_composer.setCaptionStore(nullptr);
+        m_composer.setBuiltinStore(nullptr);
         m_targetIcons.setStore(nullptr);
         m_startPictures.drop();
         m_targets.reset();

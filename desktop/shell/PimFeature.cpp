@@ -45,8 +45,6 @@ std::optional<std::u16string> filterOf(const panels::PanelState &state)
 } // namespace
 
 PimFeature::PimFeature()
-    : m_calendar(panels::PanelKind::Calendar, languageText(panels::AllCategoriesText)),
-      m_tasks(panels::PanelKind::Tasks, languageText(panels::AllCategoriesText))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(StoreSettleMs);
@@ -66,6 +64,16 @@ bool PimFeature::needsTick() const
 }
 
 PimFeature::~PimFeature() = default;
+
+panels::PanelState &PimFeature::stateOf(Panel panel) const
+{
+    const bool calendar = panel == Panel::Calendar;
+    std::optional<panels::PanelState> &state = calendar ? m_calendar : m_tasks;
+    if (!state)
+        state.emplace(calendar ? panels::PanelKind::Calendar : panels::PanelKind::Tasks,
+                      languageText(panels::AllCategoriesText));
+    return *state;
+}
 
 bool PimFeature::loadLibrary()
 {
@@ -111,11 +119,11 @@ void PimFeature::queryTasks()
     const PimSettings &pim = m_desktop->settings().pim;
     std::array<KYR_TaskRecord, panels::MaxPanelRows> records{};
     int32_t shown = 0, total = 0, overdue = 0;
-    const std::optional<std::u16string> category = filterOf(m_tasks);
+    const std::optional<std::u16string> category = filterOf(stateOf(Panel::Tasks));
     if (!m_getTasks(records.data(), int32_t(records.size()), &shown, &total, pim.tasksDaysAhead,
                     pim.dateOrder, &overdue, category ? category->c_str() : nullptr, sensitivityOf(pim)))
         return;
-    m_tasks.setRows(panels::rowsFromRecords(records.data(), shown));
+    stateOf(Panel::Tasks).setRows(panels::rowsFromRecords(records.data(), shown));
     if (!category) {
         m_taskCount = total;
         m_overdueCount = overdue;
@@ -132,12 +140,12 @@ void PimFeature::queryAppointments()
     std::array<KYR_AppointmentRecord, panels::MaxPanelRows> records{};
     int32_t shown = 0, today = 0;
     double nextRefresh = 0;
-    const std::optional<std::u16string> category = filterOf(m_calendar);
+    const std::optional<std::u16string> category = filterOf(stateOf(Panel::Calendar));
     if (!m_getAppointments(records.data(), int32_t(records.size()), &shown, &today, &nextRefresh,
                            pim.calendarDaysAhead, pim.dateOrder, category ? category->c_str() : nullptr,
                            sensitivityOf(pim)))
         return;
-    m_calendar.setRows(panels::rowsFromRecords(records.data(), shown));
+    stateOf(Panel::Calendar).setRows(panels::rowsFromRecords(records.data(), shown));
     if (!category)
         m_appointmentCount = today;
     m_refreshAt = fromOleDate(nextRefresh);

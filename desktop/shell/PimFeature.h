@@ -43,10 +43,7 @@ public:
     void release() override;
 
     // The panel's rows and where they were drawn (for taps).
-    const panels::PanelState &state(Panel panel) const
-    {
-        return panel == Panel::Calendar ? m_calendar : m_tasks;
-    }
+    const panels::PanelState &state(Panel panel) const { return stateOf(panel); }
 
 private:
     using TasksQuery = int32_t (*)(KYR_TaskRecord *, int32_t, int32_t *, int32_t *, int32_t, int32_t,
@@ -61,7 +58,9 @@ private:
     void watchStore();
     void storeChanged();
     void forget();
-    panels::PanelState &stateOf(Panel panel) { return panel == Panel::Calendar ? m_calendar : m_tasks; }
+    // Made when first asked for: their texts come from the language module, which the first frame may
+    // not need.
+    panels::PanelState &stateOf(Panel panel) const;
 
     Desktop *m_desktop = nullptr;
     QLibrary m_library;
@@ -70,8 +69,8 @@ private:
     AppointmentsQuery m_getAppointments = nullptr;
     TextList m_watchPaths = nullptr;
     TextList m_getCategories = nullptr;
-    panels::PanelState m_calendar;
-    panels::PanelState m_tasks;
+    mutable std::optional<panels::PanelState> m_calendar;
+    mutable std::optional<panels::PanelState> m_tasks;
     bool m_tasksLoaded = false;
     bool m_appointmentsLoaded = false;
     std::optional<panels::PanelPictures> m_pictures;

@@ -45,7 +45,6 @@ void PluginsFeature::start(Desktop &desktop, bool startupEvents)
     };
     m_host = std::make_unique<PluginHost>(std::move(context));
     m_marker = std::make_unique<CrashMarker>(markerPath(desktop.dataRoot()));
-    m_host->setSkipped(m_marker->suspects());
     m_host->setCrashMarker(m_marker.get());
     // A plug-in runs only after the desktop's first frame is on the screen; the tick loads them when no
     // frame was painted (no window shows).
@@ -67,7 +66,9 @@ void PluginsFeature::load()
 {
     if (!m_host || m_host->isLoaded() || !m_desktop || m_desktop->isClosed())
         return;
-    // Even the plug-in folders are read only now: nothing of the plug-ins stands before the first frame.
+    // Even the plug-in folders and the marker of a start that ended while loading them are read only now:
+    // nothing of the plug-ins stands before the first frame.
+    m_host->setSkipped(m_marker->suspects());
     m_host->setRegistered(PluginRegistry::scan({PluginRegistry::programPluginFolder(programFolder()),
                                                 PluginRegistry::userPluginFolder(m_desktop->dataRoot())}));
     m_host->load(m_desktop->theme().themeFolder);

@@ -52,8 +52,11 @@ StartPictures::~StartPictures()
 
 void StartPictures::open()
 {
-    if (!m_path.isEmpty())
-        m_store = std::make_unique<PictureStore>(m_path);
+    if (m_path.isEmpty())
+        return;
+    m_store = std::make_unique<PictureStore>(m_path);
+    // The icons the last start kept are checked against the icon theme's files beside the rest of the start.
+    m_store->checkDependenciesAhead();
 }
 
 std::future<DesktopImage> StartPictures::readDesktopImage(const QString &path, QSize size) const

@@ -36,6 +36,13 @@ quint32 iconVariant(const IconSources &sources, bool missing)
 
 } // namespace
 
+void StoredTargetIcons::setStore(PictureStore *store)
+{
+    m_store = store;
+    // A lister for this store only: its walk of the icon theme is as recent as the store's save.
+    m_lister = store ? std::make_shared<IconSourceLister>() : nullptr;
+}
+
 QImage StoredTargetIcons::icon(const QString &subject, int size)
 {
     // The icon theme is chosen when the first icon is asked for: many pages show none.
@@ -59,7 +66,7 @@ QImage StoredTargetIcons::icon(const QString &subject, int size)
     if (programMissing(subject) == missing && FileStamp::of(subject) == stamp &&
         iconVariant(sources, missing) == variant) {
         m_store->keepDependent(subject, limit, stamp, madeAtNs, image, variant,
-                               [sources] { return iconSourceFiles(sources); });
+                               [sources, lister = m_lister] { return lister->files(sources); });
     }
     return image;
 }

@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 namespace kyr {
 
+class IconSourceLister;
 class PictureStore;
 
 // The platform's icons of the desktop's targets, kept in the picture store from one start to the next, so
@@ -16,7 +19,7 @@ class StoredTargetIcons
 {
 public:
     // Icons are taken from store while it is set, and those drawn are kept in it; null: drawn each time.
-    void setStore(PictureStore *store) { m_store = store; }
+    void setStore(PictureStore *store);
 
     // The icon the platform shows for subject at size x size at most; null when there is none.
     QImage icon(const QString &subject, int size);
@@ -28,6 +31,8 @@ private:
     QImage draw(const QString &subject, int size);
 
     PictureStore *m_store = nullptr;
+    // Lists the files of the icons kept in m_store when it is saved, walking the icon theme once for all.
+    std::shared_ptr<IconSourceLister> m_lister;
     bool m_themeChosen = false;
     int m_drawn = 0;
 };

@@ -116,10 +116,13 @@ public:
         composer.setBackground(solid(Background));
         composer.setCaptionStore(
             &store, [this](const QFont &, const QString &) { return QStringList{m_fontFile}; }, m_context);
+        // The built-in icons of the icon slots come from the store too, once kept.
+        composer.setBuiltinStore(&store);
         result.stored = composer.captionsStored(QRect(0, 0, Width, Height), model);
         result.frame = solid(Qt::black);
         composer.compose(result.frame, result.frame.rect(), model);
         composer.setCaptionStore(nullptr);
+        composer.setBuiltinStore(nullptr);
         result.drawn = composer.drawnCaptions();
         if (result.drawn > 0)
             store.setCaptionFonts({m_configuration, m_fontFolder},

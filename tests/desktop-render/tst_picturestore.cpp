@@ -90,6 +90,49 @@ private:
     QString m_storeFile;
 };
 
+qsizetype padded(qsizetype length)
+{
+    return (length + 7) / 8 * 8;
+}
+
+// A store file with the files pictures depend on listed once (the current version) rewritten as version 3
+// wrote it, each picture's files in full; offset is where that list begins.
+QByteArray withDependencyListsOfVersion3(const QByteArray &bytes, qsizetype offset)
+{
+    const auto number = [&](qsizetype at) {
+        quint32 value = 0;
+        std::memcpy(&value, bytes.constData() + at, sizeof value);
+        return value;
+    };
+    const auto bytesOf = [](quint32 value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    constexpr qsizetype RecordBytes = 48;
+    constexpr qsizetype PathLengthOffset = 40;
+    const quint32 entries = number(offset);
+    const quint32 fileCount = number(offset + 4);
+    qsizetype at = offset + 8;
+    QList<QByteArray> files;
+    for (quint32 i = 0; i < fileCount; ++i) {
+        const qsizetype length = RecordBytes + padded(number(at + PathLengthOffset));
+        files.append(bytes.mid(at, length));
+        at += length;
+    }
+    QByteArray result = bytes.left(offset);
+    const quint32 version = 3;
+    std::memcpy(result.data() + 8, &version, sizeof version);
+    result += bytesOf(entries) + bytesOf(0);
+    for (quint32 i = 0; i < entries; ++i) {
+        const quint32 count = number(at + 4);
+        result += bytes.mid(at, 8);
+        at += 8;
+        for (quint32 j = 0; j < count; ++j)
+            result += files.at(number(at + 4 * j));
+        at += padded(4 * qsizetype(count));
+    }
+    return result + bytes.mid(at);
+}
+
 // Sets a file's modification time, which also moves its change time to now.
 bool setModified(const QString &path, const QDateTime &time)
 {
@@ -318,6 +361,7 @@ private slots:
         QTest::newRow("version 1 with a variant") << 1u << 5u << 0;
         QTest::newRow("version 2 with a variant") << 2u << 5u << 1;
         QTest::newRow("version 3 with a variant") << 3u << 5u << 1;
+        QTest::newRow("version 4 with a variant") << 4u << 5u << 1;
     }
     void filesOfTheFirstVersionAreRead()
     {
@@ -453,7 +497,7 @@ private slots:
         row("last byte missing", "truncate", -1);
         row("trailing bytes", "append");
         row("wrong magic", "set", 0, 0x41414141);
-        row("other version", "set", 8, 4);
+        row("other version", "set", 8, 5);
         row("other byte order", "set", 12, 0x04030201);
         row("huge count", "set", 16, 0xffffffff);
         row("two entries counted", "set", 16, 2);
@@ -469,7 +513,7 @@ private slots:
         row("negative file size", "set", 44, 0x80000000);
         row("cut in the list of dependencies", "truncate", -4);
         row("dependencies of an entry not there", "set", -8, 1);
-        row("reserved field set", "set", -4, 1);
+        row("file counted but not listed", "set", -4, 1);
     }
     void damagedStoreFilesGiveAnEmptyStore()
     {
@@ -500,20 +544,29 @@ private slots:
 
     // A picture made from several files comes back only while each of them is as it was; a missing one
     // that appears counts as a change too.
+    // Also in files of version 3, which listed each picture's files in full.
     void dependentPicturesNeedTheirFilesUnchanged_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("found");
-        QTest::newRow("none") << QStringLiteral("none") << true;
-        QTest::newRow("dependency rewritten") << QStringLiteral("rewritten") << false;
-        QTest::newRow("dependency removed") << QStringLiteral("removed") << false;
-        QTest::newRow("missing dependency appears") << QStringLiteral("appears") << false;
-        QTest::newRow("own file appears") << QStringLiteral("own") << false;
+        QTest::addColumn<bool>("version3");
+        for (const bool version3 : {false, true}) {
+            const auto row = [version3](const char *name, const char *change, bool found) {
+                QTest::addRow("%s%s", name, version3 ? " (version 3)" : "")
+                    << QString::fromLatin1(change) << found << version3;
+            };
+            row("none", "none", true);
+            row("dependency rewritten", "rewritten", false);
+            row("dependency removed", "removed", false);
+            row("missing dependency appears", "appears", false);
+            row("own file appears", "own", false);
+        }
     }
     void dependentPicturesNeedTheirFilesUnchanged()
     {
         QFETCH(QString, change);
         QFETCH(bool, found);
+        QFETCH(bool, version3);
         Fixture fixture;
         fixture.writePicture(QStringLiteral("part.png"), testPicture(4, 4));
         const QString part = fixture.path(QStringLiteral("part.png"));
@@ -534,6 +587,10 @@ private slots:
             store.setCaptionFonts({fonts}, wallClockNs() + 2 * PictureStore::SettledNs);
             QVERIFY(store.save());
         }
+        if (version3) {
+            const qsizetype dependencies = 24 + 80 + padded(own.toUtf8().size()) + 8 * 8 * 4;
+            fixture.writeStoreFile(withDependencyListsOfVersion3(fixture.readStoreFile(), dependencies));
+        }
         if (change == u"rewritten")
             fixture.writePicture(QStringLiteral("part.png"), testPicture(5, 4));
         else if (change == u"removed")
@@ -551,6 +608,73 @@ private slots:
         QVERIFY(storedCaption);
         QCOMPARE(storedCaption->image, caption.image);
         QCOMPARE(storedCaption->offset, caption.offset);
+    }
+
+    // Pictures that depend on the same files list them once; a change to a file only some of them depend on
+    // has those drawn again and leaves the others, also when the store is written again after that start.
+    void sharedDependenciesServeNoStalePicture_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QList<bool>>("found"); // of the pictures a, b and c
+        QTest::addColumn<bool>("ahead");        // the files are checked on a worker
+        for (const bool ahead : {false, true}) {
+            const auto row = [ahead](const char *name, const char *changed, const QList<bool> &found) {
+                QTest::addRow("%s%s", name, ahead ? " (checked ahead)" : "")
+                    << QString::fromLatin1(changed) << found << ahead;
+            };
+            row("nothing", "", {true, true, true});
+            row("a file of one picture", "a-part.png", {false, true, true});
+            row("a file of two pictures", "ab-part.png", {false, false, true});
+            row("a file of all", "common.png", {false, false, false});
+        }
+    }
+    void sharedDependenciesServeNoStalePicture()
+    {
+        QFETCH(QString, changed);
+        QFETCH(QList<bool>, found);
+        QFETCH(bool, ahead);
+        Fixture fixture;
+        for (const char *name : {"common.png", "a-part.png", "ab-part.png", "b-part.png"})
+            fixture.writePicture(QString::fromLatin1(name), testPicture(4, 4));
+        const auto files = [&](std::initializer_list<const char *> names) {
+            QStringList paths;
+            for (const char *name : names)
+                paths.append(fixture.path(QString::fromLatin1(name)));
+            return paths;
+        };
+        const QList<QStringList> dependencies{files({"common.png", "a-part.png", "ab-part.png"}),
+                                              files({"ab-part.png", "common.png", "b-part.png"}),
+                                              files({"common.png"})};
+        const qint64 settled = settledTime(FileStamp::of(fixture.path(QStringLiteral("b-part.png"))));
+        QList<QImage> images;
+        QStringList owns;
+        {
+            PictureStore store(fixture.storeFile());
+            for (int i = 0; i < 3; ++i) {
+                owns.append(fixture.path(QStringLiteral("icon-%1").arg(i)));
+                images.append(testPicture(6 + i, 6).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                const QStringList list = dependencies.at(i);
+                store.keepDependent(owns.at(i), QSize(8, 8), {}, settled, images.at(i), 7,
+                                    [list] { return list; });
+            }
+            QVERIFY(store.save());
+        }
+        if (!changed.isEmpty())
+            fixture.writePicture(changed, testPicture(5, 4));
+        // The next start keeps what it found (the file is written again without the others) and then the
+        // one after that must see the same.
+        for (int round = 0; round < 2; ++round) {
+            PictureStore store(fixture.storeFile());
+            if (ahead)
+                store.checkDependenciesAhead();
+            for (int i = 0; i < 3; ++i) {
+                const QImage stored = store.findDependent(owns.at(i), QSize(8, 8), {}, 7);
+                QCOMPARE(stored, found.at(i) ? images.at(i) : QImage());
+                if (found.at(i))
+                    QVERIFY(store.keepStored(owns.at(i), QSize(8, 8), 7));
+            }
+            QVERIFY(store.save());
+        }
     }
 
     // A file a picture depends on that changed just before the picture was made could change again within

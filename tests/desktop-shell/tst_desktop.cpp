@@ -3,6 +3,7 @@
 #include "desktop/shell/Desktop.h"
 #include "desktop/shell/DesktopProgram.h"
 #include "desktop/shell/DesktopWindow.h"
+#include "desktop/shell/EventsFeature.h"
 #include "platform/Clock.h"
 #include "platform/MessageBus.h"
 #include "tests/desktop-shell/DesktopFixture.h"
@@ -126,6 +127,39 @@ private slots:
         QCOMPARE(test::loggedLaunchedPrograms(), QStringList{root.path() + "taskbar.exe"});
         QVERIFY(program.desktop()->window()->isVisible());
         QVERIFY(program.desktop()->tick().isActive());
+        program.desktop()->close();
+        program.finish();
+    }
+
+    // The start-up actions run once the desktop's first frame is on the screen, never before it.
+    void startupActionsWaitForTheFirstFrame()
+    {
+        test::TempDataRoot root;
+        QVERIFY(test::writeDesktopTheme(root));
+        QVERIFY(root.writeBytes(QStringLiteral("tool.exe"), "x"));
+        const QString tool = root.filePath(QStringLiteral("tool.exe"));
+        QVERIFY(root.writeUtf16(QStringLiteral("Event Manager/AppRunAfterKYRStart/a.event"), tool));
+        DesktopFeatures features;
+        features.push_back(std::make_unique<EventsFeature>());
+        DesktopProgram program({}, std::move(features));
+        // Whether the action had run when the window was first painted.
+        struct FirstPaint : QObject
+        {
+            QString tool;
+            std::optional<bool> ranBefore;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !ranBefore)
+                    ranBefore = test::loggedLaunchedPrograms().contains(tool);
+                return QObject::eventFilter(watched, event);
+            }
+        } firstPaint;
+        firstPaint.tool = tool;
+        QCOMPARE(program.start({}), DesktopProgram::Start::Running);
+        QVERIFY(!test::loggedLaunchedPrograms().contains(tool));
+        program.desktop()->window()->installEventFilter(&firstPaint);
+        QTRY_VERIFY(test::loggedLaunchedPrograms().contains(tool));
+        QCOMPARE(firstPaint.ranBefore, std::optional<bool>(false));
         program.desktop()->close();
         program.finish();
     }

@@ -85,6 +85,24 @@ public:
             qWarning("the store was not written");
         return icons.drawnCount() > 0;
     }
+    // The same for several targets in one start: which of them had to be drawn, and their icons.
+    QList<bool> startAll(const QStringList &targets, QList<QImage> &images) const
+    {
+        PictureStore store(m_root.filePath(QStringLiteral("icons.pictures")));
+        StoredTargetIcons icons;
+        icons.setStore(&store);
+        QList<bool> drawn;
+        images.clear();
+        for (const QString &target : targets) {
+            const int before = icons.drawnCount();
+            images.append(icons.icon(path(target), IconSize));
+            drawn.append(icons.drawnCount() != before);
+        }
+        icons.setStore(nullptr);
+        if (!store.save())
+            qWarning("the store was not written");
+        return drawn;
+    }
 
 private:
     TempDataRoot m_root;
@@ -163,6 +181,36 @@ private slots:
             QVERIFY(QFile::remove(fixture.path(QStringLiteral("apps/gone.desktop"))));
         }
         QCOMPARE(fixture.start(target), drawn);
+    }
+
+    // Icons kept together share the list of the theme's files: a change to a picture only one of them is made
+    // of has that one drawn again, the others still come from the store, and the next start finds the new
+    // icon beside the old ones.
+    void changeToOneIconsFileLeavesTheOthers()
+    {
+        Fixture fixture;
+        QThread::msleep(SettleMs);
+        const QStringList targets{QStringLiteral("apps/tool.desktop"), QStringLiteral("apps/base.desktop"),
+                                  QStringLiteral("apps/gone.desktop")};
+        QList<QImage> first;
+        QCOMPARE(fixture.startAll(targets, first), QList<bool>({true, true, true}));
+        QList<QImage> images;
+        QCOMPARE(fixture.startAll(targets, images), QList<bool>({false, false, false}));
+        QCOMPARE(images, first);
+
+        QFile file(fixture.path(QStringLiteral("icons/kyrtest/32x32/apps/kyr-red.png")));
+        QVERIFY(file.open(QIODevice::ReadWrite)); // in place: the folder is left as it was
+        file.write(picture(Qt::magenta, 32));
+        file.close();
+        QList<QImage> changed;
+        QCOMPARE(fixture.startAll(targets, changed), QList<bool>({true, false, false}));
+        // (What the drawn icon shows is up to the icon loader, which caches pictures within a process.)
+        QCOMPARE(changed.mid(1), first.mid(1));
+        // The new icon is kept once its file has settled.
+        QThread::msleep(SettleMs);
+        QCOMPARE(fixture.startAll(targets, images), QList<bool>({true, false, false}));
+        QCOMPARE(fixture.startAll(targets, images), QList<bool>({false, false, false}));
+        QCOMPARE(images, changed);
     }
 
     // A program that is not installed shows the "not installed" icon, and that icon is kept as well.
