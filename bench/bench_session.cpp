@@ -319,7 +319,11 @@ void waitForStores(const QString &root)
     // A store is written under another name and then renamed into place: it is whole once it is there.
 }
 
-enum class Stores { Left, WaitedFor };
+enum class Stores
+{
+    Left,
+    WaitedFor
+};
 
 SessionTimes startSession(const QString &root, Stores stores = Stores::Left)
 {
