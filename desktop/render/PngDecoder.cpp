@@ -57,7 +57,9 @@ struct ReadStruct
 {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    png_infop end =
+        nullptr; // the chunks after the pixels, read so that their errors count as the reader's do
+    ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, end ? &end : nullptr); }
 };
 
 // The functions that call libpng hold only plain values: an error jumps out of them.
@@ -86,8 +88,8 @@ void askForArgb(png_structp png, int colorType, int bitDepth, bool transparentEn
     png_set_bgr(png);
 }
 
-bool readPixels(png_structp png, png_infop info, png_bytepp rows, size_t rowBytes, bool palette,
-                int colorType, int bitDepth, bool transparentEntry)
+bool readPixels(png_structp png, png_infop info, png_infop end, png_bytepp rows, size_t rowBytes,
+                bool palette, int colorType, int bitDepth, bool transparentEntry)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -101,7 +103,7 @@ bool readPixels(png_structp png, png_infop info, png_bytepp rows, size_t rowByte
     if (png_get_rowbytes(png, info) > rowBytes)
         return false;
     png_read_image(png, rows);
-    png_read_end(png, nullptr);
+    png_read_end(png, end);
     return true;
 }
 
@@ -542,8 +544,9 @@ std::optional<QImage> decodeWithLibpng(const png_byte *data, size_t size)
     if (!read.png)
         return std::nullopt;
     read.info = png_create_info_struct(read.png);
+    read.end = png_create_info_struct(read.png);
     Source source{data, size, SignatureBytes};
-    if (!read.info || !readHeader(read.png, read.info, &source))
+    if (!read.info || !read.end || !readHeader(read.png, read.info, &source))
         return std::nullopt;
 
     const png_uint_32 width = png_get_image_width(read.png, read.info);
@@ -572,8 +575,8 @@ std::optional<QImage> decodeWithLibpng(const png_byte *data, size_t size)
     const auto rows = std::make_unique<png_bytep[]>(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = image.scanLine(int(y));
-    if (!readPixels(read.png, read.info, rows.get(), size_t(image.bytesPerLine()), palette, colorType,
-                    bitDepth, transparentEntry))
+    if (!readPixels(read.png, read.info, read.end, rows.get(), size_t(image.bytesPerLine()), palette,
+                    colorType, bitDepth, transparentEntry))
         return std::nullopt;
     if (palette)
         expandIndices(image, table);

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <png.h>
 #include <zlib.h>
@@ -325,6 +326,13 @@ private slots:
         PngLayout transparentRgb16 = transparentGrey(PNG_COLOR_TYPE_RGB, 16, 0x1234);
         transparentRgb16.planted = QByteArray("\x12\x34\x12\x34\x12\x34", 6);
         QTest::newRow("RGB 16-bit, tRNS") << writePng(transparentRgb16);
+        // A second palette after the pixels is an error to the reader, read only with the end's chunks.
+        QByteArray twoPalettes = writePng(palette(8, 3));
+        const qsizetype paletteAt = twoPalettes.indexOf("PLTE") - 4;
+        const QByteArray paletteChunk =
+            twoPalettes.mid(paletteAt, qFromBigEndian<quint32>(twoPalettes.constData() + paletteAt) + 12);
+        twoPalettes.insert(twoPalettes.size() - 12, paletteChunk);
+        QTest::newRow("a second palette after the pixels") << twoPalettes;
     }
 
     void leftToTheReader()
