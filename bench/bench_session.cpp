@@ -1,8 +1,10 @@
 // kyr-bench-session: the whole session's start, from starting the desktop program to the moment both the
 // desktop's and the taskbar's first frames are drawn, against a minimal Qt window started the same way, in
-// the same run, taken in turns. The desktop is the program KYR of this build, which starts the taskbar
-// program as it does in use; both run on the X display this benchmark is given, with the fake device, on a
-// data root seeded with the default theme in a temporary folder. The programs say when they have drawn
+// the same run, taken in turns; and, for comparison, two minimal windows started side by side (what any two
+// programs starting together cost on the machine it runs on). The desktop is the program KYR of this
+// build, which starts the taskbar program as it does in use; both run on the X display this benchmark is
+// given, with the fake device, on a data root seeded with the default theme in a temporary folder. The
+// programs say when they have drawn
 // through their start report (KYR_START_REPORT, platform/ProgramStart.h). Run it by hand on a private
 // Xvfb and a private bus, at each screen size the default theme has:
 //
@@ -37,6 +39,7 @@
 #include <optional>
 #include <vector>
 
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -53,6 +56,7 @@ constexpr int PollMs = 2;
 // long before it is started; this one was seeded moments ago).
 constexpr int SettleMs = 1100;
 const QString WindowName = QStringLiteral("window");
+const QString SecondWindowName = QStringLiteral("second-window");
 const QString DesktopName = QStringLiteral("KYR");
 const QString TaskbarName = QStringLiteral("taskbar");
 const QString Drawn = QStringLiteral("drawn");
@@ -86,30 +90,61 @@ protected:
 class QuitAfterFirstFrame : public QObject
 {
 public:
+    explicit QuitAfterFirstFrame(const QString &name) : m_name(name) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Paint || m_done)
             return false;
         m_done = true;
         watched->event(event);
-        reportStartStep(WindowName, Drawn);
+        reportStartStep(m_name, Drawn);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return true;
     }
 
 private:
+    QString m_name;
     bool m_done = false;
 };
 
-int runWindow(QApplication &app)
+int runWindow(QApplication &app, const QString &name)
 {
-    reportStartStep(WindowName, QStringLiteral("started"));
+    reportStartStep(name, QStringLiteral("started"));
     MinimalWindow window;
-    QuitAfterFirstFrame report;
+    QuitAfterFirstFrame report(name);
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.installEventFilter(&report);
     window.show();
     return app.exec();
+}
+
+// A second minimal window started at exec, before this one loads anything more, as the desktop's starter
+// starts the taskbar: the pair shows what any two programs starting side by side cost on this machine.
+pid_t startSecondWindow()
+{
+    char self[] = "/proc/self/exe";
+    char window[] = "--window";
+    char second[] = "--second";
+    char *arguments[] = {self, window, second, nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, arguments, environ) != 0)
+        qFatal("the second window could not be started");
+    return pid;
+}
+
+int windowMain(int argc, char **argv)
+{
+    const QByteArray role = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    const pid_t second = role == "--pair" ? startSecondWindow() : -1;
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        code = runWindow(app, role == "--second" ? SecondWindowName : WindowName);
+    }
+    if (second > 0 && ::waitpid(second, nullptr, 0) != second)
+        code = 1;
+    return code;
 }
 
 // --- The report -----------------------------------------------------------------------------------------
@@ -372,6 +407,19 @@ WindowTimes startWindow(const QString &root)
             drawn.cpuNs};
 }
 
+// Two minimal windows started side by side: from exec until both are drawn.
+qint64 startWindowPair(const QString &root)
+{
+    Run run(root);
+    qint64 started = 0;
+    const std::vector<Step> steps = run.start(QCoreApplication::applicationFilePath(),
+                                              {QStringLiteral("--window"), QStringLiteral("--pair")},
+                                              {WindowName, SecondWindowName}, &started);
+    run.finishWindow();
+    return std::max(findStep(steps, WindowName, Drawn)->ns, findStep(steps, SecondWindowName, Drawn)->ns) -
+           started;
+}
+
 double median(std::vector<qint64> values)
 {
     std::sort(values.begin(), values.end());
@@ -394,10 +442,8 @@ int rounds(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
-        QApplication app(argc, argv);
-        return runWindow(app);
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--window") == 0)
+        return windowMain(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         QTextStream(stderr) << "kyr-bench-session runs on an X display and a session bus of its own:\n"
                                "  . scripts/lib.sh; kyr_start_xvfb 240x320\n"
@@ -422,8 +468,8 @@ int main(int argc, char **argv)
     // the first start after installing a theme does: it is not counted.
     const SessionTimes first = startSession(root.path(), Stores::WaitedFor);
     const int count = rounds(app.arguments());
-    std::vector<qint64> window, windowStarted, windowCpu, desktopCpu, taskbarCpu, session, desktopStarted,
-        desktopDrawn, taskbarLaunched, taskbarStarted, taskbarReleased, taskbarDrawn;
+    std::vector<qint64> window, windowStarted, windowCpu, windowPair, desktopCpu, taskbarCpu, session,
+        desktopStarted, desktopDrawn, taskbarLaunched, taskbarStarted, taskbarReleased, taskbarDrawn;
     // Taken in turns, so that whatever else the machine does falls on both alike.
     for (int i = 0; i < count; ++i) {
         const WindowTimes w = startWindow(root.path());
@@ -432,6 +478,7 @@ int main(int argc, char **argv)
         windowCpu.push_back(w.cpu);
         const SessionTimes times = startSession(root.path());
         session.push_back(times.both);
+        windowPair.push_back(startWindowPair(root.path()));
         desktopStarted.push_back(times.desktopStarted);
         desktopDrawn.push_back(times.desktopDrawn);
         taskbarLaunched.push_back(times.taskbarLaunched);
@@ -448,6 +495,10 @@ int main(int argc, char **argv)
           << ", minimal Qt window " << ms(median(window)) << ": " << QString::number(ratio, 'f', 2)
           << "x  (goal: at most " << Goal << "x)" << (ratio > Goal ? QStringLiteral("  not met") : QString())
           << "\n";
+    out() << "For comparison, two minimal windows started side by side, both drawn: "
+          << ms(median(windowPair)) << ": " << QString::number(median(windowPair) / median(window), 'f', 2)
+          << "x one window; the session takes "
+          << QString::number(median(session) / median(windowPair), 'f', 2) << "x the pair\n";
     out() << "  minimal window started at " << ms(median(windowStarted)) << ", desktop started at "
           << ms(median(desktopStarted)) << "\n";
     out() << "  desktop drawn at " << ms(median(desktopDrawn)) << ", taskbar launched at "
