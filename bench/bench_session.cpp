@@ -4,9 +4,8 @@
 // programs starting together cost on the machine it runs on). The desktop is the program KYR of this
 // build, which starts the taskbar program as it does in use; both run on the X display this benchmark is
 // given, with the fake device, on a data root seeded with the default theme in a temporary folder. The
-// programs say when they have drawn
-// through their start report (KYR_START_REPORT, platform/ProgramStart.h). Run it by hand on a private
-// Xvfb and a private bus, at each screen size the default theme has:
+// programs say when they have drawn through their start report (KYR_START_REPORT, platform/ProgramStart.h).
+// Run it by hand on a private Xvfb and a private bus, at each screen size the default theme has:
 //
 //   . scripts/lib.sh; kyr_start_xvfb 240x320
 //   dbus-run-session -- build/bench/bin/kyr-bench-session [--rounds N]
