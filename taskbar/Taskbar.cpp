@@ -12,6 +12,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBus.h"
 #include "platform/X11Dock.h"
+#include "platform/X11MapCheck.h"
 #include "platform/X11WindowEvents.h"
 #include "taskbar/model/ActionFile.h"
 #include "taskbar/model/LaunchPlan.h"
@@ -271,6 +272,7 @@ void Taskbar::show()
     m_window->winId();
     markAsTopDock(m_window->windowHandle(), m_barHeight, m_screen.width());
     publishWorkAreaBelowTop(m_barHeight, m_screen.size);
+    mapAgainIfDropped(m_window->windowHandle());
     m_window->show();
     // What the window manager tells about other windows goes to the modules that use it.
     m_windowEvents = std::make_unique<X11WindowEvents>();

@@ -21,6 +21,7 @@
 #include "platform/MessageBus.h"
 #include "platform/PlatformPrograms.h"
 #include "platform/X11Desktop.h"
+#include "platform/X11MapCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -420,6 +421,7 @@ void Desktop::show()
     watchWorkArea();
     m_window->winId();
     markAsDesktopWindow(m_window->windowHandle());
+    mapAgainIfDropped(m_window->windowHandle());
     m_window->show();
     comeForward();
 }
