@@ -1,4 +1,5 @@
 #include "platform/X11Desktop.h"
+#include "platform/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -11,14 +12,6 @@
 namespace kyr {
 
 namespace {
-
-xcb_connection_t *x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
@@ -36,7 +29,7 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 
 bool markAsDesktopWindow(QWindow *window)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection || !window)
         return false;
     const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");

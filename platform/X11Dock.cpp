@@ -1,4 +1,5 @@
 #include "platform/X11Dock.h"
+#include "platform/X11Connection.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -20,14 +21,6 @@ struct FreeDeleter
 };
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t *x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t rootWindow(xcb_connection_t *connection)
 {
@@ -72,7 +65,7 @@ void setCardinals(xcb_connection_t *connection, xcb_window_t window, const char 
 
 bool markAsTopDock(QWindow *window, int height, int screenWidth)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection || !window || height <= 0 || screenWidth <= 0)
         return false;
     const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");
@@ -95,7 +88,7 @@ bool markAsTopDock(QWindow *window, int height, int screenWidth)
 
 bool windowManagerRunning()
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection)
         return false;
     const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
@@ -108,7 +101,7 @@ bool windowManagerRunning()
 
 bool publishWorkAreaBelowTop(int height, QSize screen)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection || height <= 0 || screen.isEmpty() || windowManagerRunning())
         return false;
     const std::array<uint32_t, 4> area{0, uint32_t(height), uint32_t(screen.width()),
@@ -120,7 +113,7 @@ bool publishWorkAreaBelowTop(int height, QSize screen)
 
 void withdrawWorkArea()
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection || windowManagerRunning())
         return;
     const xcb_atom_t property = internAtom(connection, "_NET_WORKAREA");

@@ -1,4 +1,5 @@
 #include "platform/X11MapCheck.h"
+#include "platform/X11Connection.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -20,14 +21,6 @@ Q_LOGGING_CATEGORY(lcMapCheck, "kyr.windows")
 constexpr int FirstCheckMs = 1000;
 constexpr int LastCheckMs = 8000;
 const char *const WatchName = "kyr-map-check";
-
-xcb_connection_t *x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 bool unmapped(xcb_connection_t *connection, xcb_window_t window)
 {
@@ -91,7 +84,7 @@ private:
 
 void mapAgainIfDropped(QWindow *window)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection || !window ||
         window->findChild<QObject *>(QLatin1String(WatchName), Qt::FindDirectChildrenOnly))
         return;

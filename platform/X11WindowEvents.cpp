@@ -1,4 +1,5 @@
 #include "platform/X11WindowEvents.h"
+#include "platform/X11Connection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -63,10 +64,7 @@ std::vector<quint32> windowList(xcb_connection_t *connection, xcb_window_t windo
 
 X11WindowEvents::X11WindowEvents(QObject *parent) : QObject(parent)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    auto *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = qtX11Connection();
     if (!connection)
         return;
     m_connection = connection;
